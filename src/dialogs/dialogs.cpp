@@ -1,0 +1,82 @@
+#include "dialogs/dialogs.h"
+
+#include "common/errors.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace tv {
+namespace {
+DialogSeam g_realDialogs;
+DialogSeam* g_seam = nullptr;
+}  // namespace
+
+QString applicationTitle() { return QStringLiteral("ふわりもこぺったろぉ"); }
+
+void DialogSeam::message(QWidget* parent, MessageIcon icon, const QString& text) {
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::None: qicon = QMessageBox::NoIcon; break;
+    case MessageIcon::Information: qicon = QMessageBox::Information; break;
+    case MessageIcon::Warning: qicon = QMessageBox::Warning; break;
+    case MessageIcon::Error: qicon = QMessageBox::Critical; break;
+    case MessageIcon::Question: qicon = QMessageBox::Question; break;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(qicon, applicationTitle(), shown, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool DialogSeam::confirm(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QColor> DialogSeam::chooseColor(QWidget* parent, const QColor& initial) {
+    QColor c = QColorDialog::getColor(initial, parent);
+    if (!c.isValid()) return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> DialogSeam::chooseFont(QWidget* parent, const QFont& initial) {
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok) return std::nullopt;
+    return f;
+}
+
+std::optional<QString> DialogSeam::chooseFolder(QWidget* parent, const QString& start) {
+    QString dir = QFileDialog::getExistingDirectory(parent, QString(), start, QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty()) return std::nullopt;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+    return dir;
+}
+
+bool DialogSeam::printerSetup(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+DialogSeam& dialogs() { return g_seam ? *g_seam : g_realDialogs; }
+void setDialogs(DialogSeam* seam) { g_seam = seam; }
+
+void installMessageBoxes() {
+    setMessageHandler([](MessageIcon icon, const QString& text) {
+        dialogs().message(QApplication::activeWindow(), icon, text);
+    });
+}
+
+void reportError(const std::exception& error) {
+    QString text;
+    if (auto* user = dynamic_cast<const UserError*>(&error)) text = user->message();
+    else text = QString::fromLocal8Bit(error.what());
+    dialogs().message(QApplication::activeWindow(), MessageIcon::Error, text);
+}
+
+}  // namespace tv

@@ -1,0 +1,46 @@
+// Every modal question the program asks (message boxes and the platform's common dialogs) goes
+// through one object, so tests can answer them without a person at the screen.
+#pragma once
+
+#include "common/messages.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <exception>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace tv {
+
+class DialogSeam {
+public:
+    virtual ~DialogSeam() = default;
+    // A message box with an OK button and the application's title.
+    virtual void message(QWidget* parent, MessageIcon icon, const QString& text);
+    // A question with Yes and No; true only for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text);
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
+    // The platform's printer dialog; true when the user confirms it.
+    virtual bool printerSetup(QWidget* parent, QPrinter& printer);
+};
+
+// The seam in use; the program uses the real dialogs, tests install their own.
+DialogSeam& dialogs();
+// Installs `seam` (not owned; nullptr restores the real dialogs).
+void setDialogs(DialogSeam* seam);
+
+// Routes the core's messages (tv::showMessage) to the message boxes of the seam.
+void installMessageBoxes();
+
+// The general error report: an event handler that met an error ends and the user sees what happened.
+void reportError(const std::exception& error);
+
+// The application's title, used as the caption of message boxes.
+QString applicationTitle();
+
+}  // namespace tv

@@ -1,0 +1,47 @@
+// CalWrt: draws a month page (title band, weekday row, day cells) onto a drawing surface.
+#pragma once
+
+#include "surface/surface.h"
+
+#include <QDate>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+namespace tv {
+
+class TIni_Main;
+class THolidayChecker;
+
+// The unit's shared state; the main window fills it at start.
+struct CalWrtState {
+    const TIni_Main* IniMain = nullptr;               // style settings, read at every render
+    const THolidayChecker* HolidayChecker = nullptr;  // may be null: no holidays
+    QString PictureFolder;                            // background pictures; ends in "/"
+    QImage PageBitmap;                                // the clean page of the last full screen render
+    int EraserWidth = 0;
+    int EraserHeight = 0;
+    std::optional<QDate> Today;                       // the date of today's mark; unset: the system date
+};
+CalWrtState& calWrt();
+
+// Draws the page or the chosen layers in their fixed order. Throws ConversionError or PictureError;
+// what was drawn before stays on the surface.
+void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int Width, int Height,
+                  bool FullPage, bool Printing, bool YM, bool YMBack, bool Yobi, bool YobiBack,
+                  bool YobiLine, bool CalNum, bool CalBack, bool CalLine);
+
+enum class PagePass { First, Second };
+enum class PageTarget { Screen, Printer };
+
+// The two passes around the scribbles. On the screen the first pass draws every layer; on paper each
+// layer is drawn once, before the scribbles or, when its on-top switch is on, after them.
+void DrawPagePass(Surface& canvas, int year, int month, const QRect& page, PagePass pass, PageTarget target);
+
+// Helpers shared by the layers.
+QString FindBackPicture(const QString& prefix, int year, int month);  // empty when none exists
+int DaysInMonth(int year, int month);
+bool IsLeapYear(int year);
+
+}  // namespace tv

@@ -1,0 +1,58 @@
+// GMLUnit: the scribble log of the month shown, its data file, and the replay that paints it.
+#pragma once
+
+#include "surface/surface.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv {
+
+// The line store the log is bound to: lines of CP932 bytes without line ends.
+using ScribbleLines = std::vector<std::string>;
+
+inline constexpr int kMaxObjects = 1023;
+inline constexpr const char* kLogTitle = "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20";
+
+struct GmlState {
+    ScribbleLines* store = nullptr;  // the bound line store
+    int ObjectCount = 0;
+    bool LogFull = false;
+    std::array<QImage, 6> StampPictures;  // empty where no picture file exists
+    std::array<QImage, 6> StampMasks;
+};
+GmlState& gml();
+
+// The log (lines numbered from 0; nothing may be called while no store is bound).
+void AttachScribbleLog(ScribbleLines& store);
+void DetachScribbleLog();
+void ResetScribbleLog();
+void AddLogLine(std::string_view text);  // CR LF inside the text ends a line
+void EndScribbleObject();
+void UndoLastObject();
+int LogLineCount();
+std::string LogLine(int index);  // an index at or beyond the end reads as an empty line
+
+// The data file.
+enum class LoadResult { Loaded, BadMark, Unreadable };
+bool SaveScribbleLog(const QString& path);          // false after the failure messages were shown
+LoadResult LoadScribbleLog(const QString& path);    // the messages are shown here too
+
+// Paints the log onto the surface, scaled to (XOffset, YOffset, Width, Height); recounts the objects.
+// Throws ConversionError naming the text of a field that is not a decimal integer.
+void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int Height);
+
+// A stamp picture's size on a page of the given size (841 x 594 draws it at its own size).
+QSize ScaleStampSize(QSize picture, int pageWidth, int pageHeight);
+
+// Loads 0_STUMP.BMP .. 5_STUMP.BMP from the folder (ending in "/") with their masks; missing files
+// leave their slots empty. Throws PictureError for a file that exists but is no picture, after
+// loading the others.
+void LoadStampPictures(const QString& folder);
+
+}  // namespace tv

@@ -1,0 +1,259 @@
+#include "surface/surface.h"
+
+#include "surface/colorref.h"
+#include "surface/fonts.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace tv {
+namespace {
+
+enum ShapeKind { Rect = 0, Ellipse = 1 };
+
+// Sizes outside these bounds only come from damaged files; they are clamped so drawing stays cheap.
+constexpr int kMaxPenWidth = 1000;
+constexpr int kMaxFontPoints = 1000;
+
+// Coordinates far beyond any page come only from damaged data. Shapes are clamped to this band and
+// lines clipped to it, so the rasteriser never meets numbers it cannot hold.
+constexpr int kCoordLimit = 1 << 20;
+
+int clampCoord(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+
+// Liang-Barsky clipping of a segment to the coordinate band; false when nothing is left.
+bool clipToBand(double& x0, double& y0, double& x1, double& y1) {
+    const double lim = kCoordLimit;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 + lim, lim - x0, y0 + lim, lim - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy, nx1 = x0 + t1 * dx, ny1 = y0 + t1 * dy;
+    x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
+    return true;
+}
+
+QPainter::CompositionMode compositionFor(CopyMode mode) {
+    switch (mode) {
+    case CopyMode::SrcErase: return QPainter::RasterOp_SourceAndNotDestination;
+    case CopyMode::SrcInvert: return QPainter::RasterOp_SourceXorDestination;
+    case CopyMode::SrcCopy: break;
+    }
+    return QPainter::CompositionMode_Source;
+}
+
+}  // namespace
+
+Surface::Surface(QImage* image) : m_image(image) { registerFontSubstitutions(); }
+
+Surface::~Surface() { flush(); }
+
+void Surface::flush() {
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+}
+
+QPainter& Surface::painter() {
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return *m_painter;
+}
+
+void Surface::applyPen(QPainter& p, const QColor& color) const {
+    int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
+    if (width == 1) {
+        // A one-pixel flat-capped line leaves out its last pixel, as the GDI does.
+        p.setPen(QPen(color, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    } else {
+        // Wide GDI pens have round ends; box corners stay square with a mitre join.
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    }
+}
+
+void Surface::lineTo(int x, int y) {
+    QPainter& p = painter();
+    const QPoint from = m_penPos;
+    m_penPos = QPoint(x, y);
+    if (m_image->isNull()) return;
+    if (m_pen.mode == PenMode::Invert) {
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        applyPen(p, Qt::black);
+    } else {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        applyPen(p, colorFromRef(m_pen.color));
+    }
+    p.setBrush(Qt::NoBrush);
+    if (from == m_penPos && std::clamp(m_pen.width, 1, kMaxPenWidth) == 1) return;  // GDI draws nothing
+    double x0 = from.x(), y0 = from.y(), x1 = x, y1 = y;
+    if (!clipToBand(x0, y0, x1, y1)) return;
+    p.drawLine(QPoint(static_cast<int>(x0), static_cast<int>(y0)), QPoint(static_cast<int>(x1), static_cast<int>(y1)));
+}
+
+QRect Surface::normalized(int left, int top, int right, int bottom) const {
+    left = clampCoord(left), right = clampCoord(right), top = clampCoord(top), bottom = clampCoord(bottom);
+    const int l = std::min(left, right), r = std::max(left, right);
+    const int t = std::min(top, bottom), b = std::max(top, bottom);
+    return QRect(l, t, r - l, b - t);
+}
+
+void Surface::fillRect(int left, int top, int right, int bottom) {
+    if (m_image->isNull()) return;
+    QRect r = normalized(left, top, right, bottom).intersected(m_image->rect());
+    if (r.isEmpty()) return;
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(r, colorFromRef(m_brushColor));
+}
+
+void Surface::rectangle(int left, int top, int right, int bottom) { drawShape(Rect, left, top, right, bottom); }
+void Surface::ellipse(int left, int top, int right, int bottom) { drawShape(Ellipse, left, top, right, bottom); }
+
+static void paintShape(QPainter& p, int kind, const QRect& box) {
+    // box covers box.left()..box.right() inclusive in Qt terms, i.e. the GDI rectangle minus its edge.
+    if (box.width() == 1 && box.height() == 1 && p.pen().widthF() <= 1.0) {
+        p.drawPoint(box.topLeft());
+        return;
+    }
+    const QRect qtBox(box.left(), box.top(), box.width() - 1, box.height() - 1);
+    if (kind == Rect) p.drawRect(qtBox);
+    else p.drawEllipse(qtBox);
+}
+
+void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
+    if (m_image->isNull()) return;
+    QRect box = normalized(left, top, right, bottom);
+    if (box.width() < 1 || box.height() < 1) return;  // an empty box draws nothing
+    const int margin = std::clamp(m_pen.width, 1, kMaxPenWidth);
+    if (!box.adjusted(-margin, -margin, margin, margin).intersects(m_image->rect())) return;
+    if (m_pen.mode == PenMode::Invert) {
+        drawShapeInverted(kind, box);
+        return;
+    }
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    applyPen(p, colorFromRef(m_pen.color));
+    if (m_brushStyle == BrushStyle::Solid) p.setBrush(colorFromRef(m_brushColor));
+    else p.setBrush(Qt::NoBrush);
+    paintShape(p, kind, box);
+}
+
+void Surface::drawShapeInverted(int kind, const QRect& box) {
+    // The shape is drawn white on black into a scratch image and XORed onto the page: every covered
+    // pixel is inverted exactly once, so drawing the same shape twice restores the page bit for bit.
+    const int margin = std::clamp(m_pen.width, 1, kMaxPenWidth) + 1;
+    QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(
+        m_image->rect().adjusted(-margin, -margin, margin, margin));
+    if (area.isEmpty()) return;
+    QRect visible = area.intersected(m_image->rect());
+    if (visible.isEmpty()) return;
+    QImage scratch(visible.size(), QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    {
+        QPainter s(&scratch);
+        s.setRenderHint(QPainter::Antialiasing, false);
+        s.translate(-visible.topLeft());
+        applyPen(s, Qt::white);
+        if (m_brushStyle == BrushStyle::Solid) s.setBrush(Qt::white);
+        else s.setBrush(Qt::NoBrush);
+        paintShape(s, kind, box);
+    }
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.drawImage(visible.topLeft(), scratch);
+}
+
+QFont Surface::qfont() const {
+    QFont f(m_font.name.isEmpty() ? defaultFaceName() : m_font.name);
+    int size = m_font.size;
+    if (size <= 0) size = 9;  // a size of 0 means the face's default size, as the GDI does
+    f.setPointSize(std::min(size, kMaxFontPoints));
+    f.setBold(m_font.bold);
+    f.setItalic(m_font.italic);
+    f.setUnderline(m_font.underline);
+    f.setStrikeOut(m_font.strikeOut);
+    f.setStyleStrategy(QFont::PreferMatch);
+    return f;
+}
+
+void Surface::textOut(int x, int y, const QString& text) {
+    if (m_image->isNull() || text.isEmpty()) return;
+    QPainter& p = painter();
+    const QFont f = qfont();
+    p.setFont(f);
+    const QFontMetrics fm(f, m_image);
+    if (m_brushStyle == BrushStyle::Solid) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), colorFromRef(m_brushColor));
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(colorFromRef(m_font.color));
+    p.drawText(QPoint(x, y + fm.ascent()), text);
+}
+
+void Surface::textRect(const QRect& clip, int x, int y, const QString& text) {
+    if (m_image->isNull()) return;
+    QPainter& p = painter();
+    p.save();
+    p.setClipRect(clip);
+    textOut(x, y, text);
+    p.restore();
+}
+
+int Surface::textWidth(const QString& text) {
+    return QFontMetrics(qfont(), m_image).horizontalAdvance(text);
+}
+
+int Surface::textHeight(const QString& text) {
+    Q_UNUSED(text);
+    return QFontMetrics(qfont(), m_image).height();
+}
+
+void Surface::stretchDraw(int left, int top, int right, int bottom, const QImage& source) {
+    if (m_image->isNull() || source.isNull()) return;
+    QRect target = normalized(left, top, right, bottom);
+    if (target.isEmpty() || !target.intersects(m_image->rect())) return;
+    QPainter& p = painter();
+    p.setCompositionMode(compositionFor(m_copyMode));
+    if (source.format() == QImage::Format_RGB32) {
+        p.drawImage(target, source);
+    } else {
+        p.drawImage(target, source.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void Surface::copyRect(const QRect& rect, const QImage& source) {
+    if (m_image->isNull() || source.isNull()) return;
+    const QRect r = rect.normalized().intersected(m_image->rect()).intersected(source.rect());
+    if (r.isEmpty()) return;
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(r.topLeft(), source, r);
+}
+
+int Surface::pixel(int x, int y) const {
+    if (!m_image->valid(x, y)) return -1;
+    return refFromRgb(m_image->pixel(x, y));
+}
+
+void Surface::setPixel(int x, int y, int ref) {
+    if (!m_image->valid(x, y)) return;
+    m_image->setPixel(x, y, rgbFromRef(ref));
+}
+
+}  // namespace tv

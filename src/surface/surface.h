@@ -1,0 +1,119 @@
+// The drawing surface: a QImage with a pen, a brush, a font, a copy mode and a pen position, drawing
+// with the rules of the Windows GDI that stored pages and scribbles were made with.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <memory>
+
+namespace tv {
+
+enum class PenMode { Copy, Invert };
+enum class BrushStyle { Solid, Clear };
+enum class CopyMode { SrcCopy, SrcErase, SrcInvert };
+
+struct PenState {
+    int color = 0;  // COLORREF
+    int width = 1;
+    PenMode mode = PenMode::Copy;
+    bool operator==(const PenState&) const = default;
+};
+
+struct FontState {
+    QString name;
+    int size = 9;   // points at the surface's own resolution
+    int color = 0;  // COLORREF
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontState&) const = default;
+};
+
+class Surface {
+public:
+    // Draws onto `image`, which must outlive the surface and be Format_RGB32.
+    explicit Surface(QImage* image);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    QImage* image() const { return m_image; }
+    int width() const { return m_image->width(); }
+    int height() const { return m_image->height(); }
+    int dpiY() const { return m_image->logicalDpiY(); }
+
+    // Pen.
+    const PenState& pen() const { return m_pen; }
+    void setPen(const PenState& pen) { m_pen = pen; }
+    void setPenColor(int ref) { m_pen.color = ref; }
+    void setPenWidth(int width) { m_pen.width = width; }
+    void setPenMode(PenMode mode) { m_pen.mode = mode; }
+
+    // Brush. Setting a colour makes the brush solid.
+    int brushColor() const { return m_brushColor; }
+    BrushStyle brushStyle() const { return m_brushStyle; }
+    void setBrushColor(int ref) { m_brushColor = ref; m_brushStyle = BrushStyle::Solid; }
+    void setBrushStyle(BrushStyle style) { m_brushStyle = style; }
+
+    // Font.
+    const FontState& font() const { return m_font; }
+    void setFont(const FontState& font) { m_font = font; }
+    void setFontColor(int ref) { m_font.color = ref; }
+
+    // Copy mode of stretchDraw.
+    CopyMode copyMode() const { return m_copyMode; }
+    void setCopyMode(CopyMode mode) { m_copyMode = mode; }
+
+    // Pen position.
+    QPoint penPos() const { return m_penPos; }
+    void moveTo(int x, int y) { m_penPos = QPoint(x, y); }
+    // A line from the pen position to (x, y), without its last pixel; the pen position moves there.
+    void lineTo(int x, int y);
+
+    // Rectangles (left, top, right, bottom) cover left..right-1 and top..bottom-1; corners in any order.
+    void fillRect(int left, int top, int right, int bottom);
+    void rectangle(int left, int top, int right, int bottom);
+    void ellipse(int left, int top, int right, int bottom);
+
+    // Text with its top-left corner at (x, y); no background while the brush is clear.
+    void textOut(int x, int y, const QString& text);
+    void textRect(const QRect& clip, int x, int y, const QString& text);
+    int textWidth(const QString& text);
+    int textHeight(const QString& text);
+
+    // Draws the whole of `source` stretched into the rectangle with the current copy mode.
+    void stretchDraw(int left, int top, int right, int bottom, const QImage& source);
+    // Copies the rectangle of `source` onto the same rectangle of this surface, pixels unchanged.
+    void copyRect(const QRect& rect, const QImage& source);
+
+    int pixel(int x, int y) const;  // COLORREF; -1 outside the image
+    void setPixel(int x, int y, int ref);
+
+    // Ends the open painter; the next drawing opens it again. Call before handing the image elsewhere.
+    void flush();
+
+    // The QFont the font state gives at this surface's resolution.
+    QFont qfont() const;
+
+private:
+    QPainter& painter();
+    void applyPen(QPainter& p, const QColor& color) const;
+    QRect normalized(int left, int top, int right, int bottom) const;
+    void drawShape(int kind, int left, int top, int right, int bottom);
+    void drawShapeInverted(int kind, const QRect& box);
+
+    QImage* m_image;
+    std::unique_ptr<QPainter> m_painter;
+    PenState m_pen;
+    int m_brushColor = 0xFFFFFF;
+    BrushStyle m_brushStyle = BrushStyle::Solid;
+    FontState m_font;
+    CopyMode m_copyMode = CopyMode::SrcCopy;
+    QPoint m_penPos;
+};
+
+}  // namespace tv
