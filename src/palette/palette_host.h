@@ -1,0 +1,29 @@
+// What the palette window needs from the main window, which implements it.
+#pragma once
+
+#include <QDate>
+#include <QFont>
+
+namespace tv {
+
+class Surface;
+
+class PaletteHost {
+public:
+    virtual ~PaletteHost() = default;
+    // The surface of the page picture MainImg and the month shown.
+    virtual Surface& pageSurface() = 0;
+    virtual QDate currentDate() const = 0;
+    // The page picture changed and must be shown again.
+    virtual void pageChanged() = 0;
+    // Hides the text box InputMemo and its four handles; a text being typed is committed first.
+    virtual void hideTextBox() = 0;
+    // The text box takes the text tool's font.
+    virtual void setTextFont(const QFont& font) = 0;
+    // The main window's clear command: asks, then empties the log and redraws the page.
+    virtual void NClearClick() = 0;
+    // Scribble mode ended with the palette's closing: raise "書きなぐり", arrow cursor on the page.
+    virtual void scribbleModeEnded() = 0;
+};
+
+}  // namespace tv
