@@ -1,0 +1,112 @@
+// The month's data file: the scribble log written out line by line in CP932, and read back.
+#include "scribble/gml.h"
+
+#include "common/messages.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cstring>
+
+namespace tv {
+namespace {
+
+// The folder part of a path: everything before the last "/", except that the root stays "/".
+// Empty when the path names no folder.
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return {};
+    if (slash == 0) return QStringLiteral("/");
+    return path.left(slash);
+}
+
+// Cuts the bytes into lines at CR LF, a lone LF or a lone CR. A last line without a line end counts;
+// a line end at the very end opens no further line. One pass, so any file loads in linear time.
+void splitLines(const QByteArray& bytes, ScribbleLines& out) {
+    const char* data = bytes.constData();
+    const size_t size = static_cast<size_t>(bytes.size());
+    size_t breaks = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n'))) ++breaks;
+    }
+    out.reserve(breaks + 1);
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < size) {
+        const char c = data[pos];
+        if (c != '\r' && c != '\n') {
+            ++pos;
+            continue;
+        }
+        out.emplace_back(data + start, pos - start);
+        pos += (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+        start = pos;
+    }
+    if (start < size) out.emplace_back(data + start, size - start);
+}
+
+}  // namespace
+
+bool SaveScribbleLog(const QString& path) {
+    const ScribbleLines& lines = *gml().store;
+    qsizetype total = 0;
+    for (const std::string& line : lines) total += static_cast<qsizetype>(line.size()) + 2;
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const std::string& line : lines) {
+        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
+        bytes.append("\r\n", 2);
+    }
+
+    // The new contents go to a temporary file beside the old one, reach the disk, and only then take
+    // the old file's name: a crash or a full disk leaves either the old file or the new one, whole.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) ok = file.write(bytes) == bytes.size();
+    if (ok) {
+        ok = file.commit();
+    } else {
+        file.cancelWriting();
+    }
+    if (ok) return true;
+
+    showMessage(MessageIcon::Error, QStringLiteral("ファイルの保存に失敗しました。\r\n") + path);
+    const QString folder = folderOf(path);
+    if (!folder.isEmpty() && !QDir(folder).exists()) {
+        showMessage(MessageIcon::Error,
+                    QStringLiteral("デフォルトのカレンダデータ保存先フォルダが存在しません\r\n") + folder);
+    }
+    return false;
+}
+
+LoadResult LoadScribbleLog(const QString& path) {
+    ScribbleLines& lines = *gml().store;
+    lines.clear();
+
+    QFile file(path);
+    QByteArray bytes;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+    }
+    if (!readable) {
+        const QString reason = file.errorString();
+        ResetScribbleLog();
+        showMessage(MessageIcon::Error,
+                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, reason));
+        return LoadResult::Unreadable;
+    }
+
+    splitLines(bytes, lines);
+    bytes.clear();
+    if (lines.size() < 2 || lines[1] != "#2") {
+        showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
+        ResetScribbleLog();
+        return LoadResult::BadMark;
+    }
+    return LoadResult::Loaded;
+}
+
+}  // namespace tv

@@ -1,0 +1,88 @@
+// The scribble log: its lines, the object counter and the undo of the last object.
+#include "scribble/gml.h"
+
+#include <cassert>
+
+namespace tv {
+
+GmlState& gml() {
+    static GmlState state;
+    return state;
+}
+
+namespace {
+
+ScribbleLines& lines() {
+    assert(gml().store && "the scribble log is used while no line store is bound");
+    return *gml().store;
+}
+
+}  // namespace
+
+void AttachScribbleLog(ScribbleLines& store) { gml().store = &store; }
+
+void DetachScribbleLog() { gml().store = nullptr; }
+
+void ResetScribbleLog() {
+    ScribbleLines& l = lines();
+    l.clear();
+    l.emplace_back(kLogTitle);
+    l.emplace_back("#2");
+    l.emplace_back("!!");
+    gml().ObjectCount = 0;
+    gml().LogFull = false;
+}
+
+void AddLogLine(std::string_view text) {
+    // A line never holds a line break: the text is cut wherever one occurs. CR LF is the break the
+    // writers use; a lone CR or LF is cut as well, exactly as loading a file would cut it, so that
+    // what is in the log is also what a save and a later load give back.
+    ScribbleLines& l = lines();
+    size_t start = 0;
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c != '\r' && c != '\n') continue;
+        l.emplace_back(text.substr(start, pos - start));
+        if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+        start = pos + 1;
+    }
+    l.emplace_back(text.substr(start));
+}
+
+void EndScribbleObject() {
+    lines().emplace_back("!!");
+    GmlState& s = gml();
+    ++s.ObjectCount;
+    if (s.ObjectCount >= kMaxObjects) s.LogFull = true;
+}
+
+void UndoLastObject() {
+    ScribbleLines& l = lines();
+    if (l.empty()) {
+        ResetScribbleLog();
+        return;
+    }
+    l.pop_back();  // the "!!" that closes the last object
+    // Back to the "!!" in front of the object's kind line; the further lines of a text go with it.
+    for (;;) {
+        if (l.empty()) {
+            ResetScribbleLog();
+            return;
+        }
+        if (l.back() == "!!") break;
+        l.pop_back();
+    }
+    GmlState& s = gml();
+    --s.ObjectCount;
+    s.LogFull = s.ObjectCount >= kMaxObjects;
+}
+
+int LogLineCount() { return static_cast<int>(lines().size()); }
+
+std::string LogLine(int index) {
+    const ScribbleLines& l = lines();
+    if (index < 0 || static_cast<size_t>(index) >= l.size()) return {};
+    return l[static_cast<size_t>(index)];
+}
+
+}  // namespace tv

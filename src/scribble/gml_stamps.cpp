@@ -1,0 +1,39 @@
+// The six stamp pictures with their masks, and the size a stamp takes on a page.
+#include "scribble/gml.h"
+
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "surface/bitmap.h"
+
+#include <QFileInfo>
+#include <optional>
+
+namespace tv {
+
+QSize ScaleStampSize(QSize picture, int pageWidth, int pageHeight) {
+    // 841 x 594 is the page on which a stamp takes its own pixel size; the quotient is taken first.
+    return QSize(roundToInt(pageWidth / 841.0 * picture.width()),
+                 roundToInt(pageHeight / 594.0 * picture.height()));
+}
+
+void LoadStampPictures(const QString& folder) {
+    GmlState& state = gml();
+    std::optional<PictureError> firstError;
+    for (size_t n = 0; n < state.StampPictures.size(); ++n) {
+        state.StampPictures[n] = QImage();
+        state.StampMasks[n] = QImage();
+        const QString path = folder + QString::number(n) + QStringLiteral("_STUMP.BMP");
+        if (!QFileInfo::exists(path)) continue;
+        try {
+            QImage picture = loadBitmap(path);
+            state.StampMasks[n] = makeStampMask(picture);
+            state.StampPictures[n] = std::move(picture);
+        } catch (const PictureError& e) {
+            // The other slots are still filled; the first failure is reported once all were tried.
+            if (!firstError) firstError = e;
+        }
+    }
+    if (firstError) throw *firstError;
+}
+
+}  // namespace tv
