@@ -1,0 +1,21 @@
+// PrintUnit: prints the month shown, with its scribbles, on one printer page.
+#pragma once
+
+#include <QDate>
+#include <QImage>
+
+class QPrinter;
+
+namespace tv {
+
+// Printer pixels of a length in millimetres at the printer's vertical resolution.
+int MmToDots(int millimetres, int dotsPerInch);
+
+// Prints one page: mode 1 draws the page anew at the printer's resolution (first pass, replay into
+// the printable rectangle, second pass); any other mode stretches `image` onto the paper. Margins are
+// whole millimetres. Errors are reported to the user; the document is always ended.
+// Returns false when nothing was printed.
+bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int top, int right, int bottom,
+               const QDate& currentDate);
+
+}  // namespace tv

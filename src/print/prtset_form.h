@@ -1,0 +1,43 @@
+// TPrtsetForm: the print settings dialog "印刷設定" (margins in millimetres and the print method).
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QImage>
+#include <functional>
+
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace tv {
+
+// What printing needs from the main window: its page picture and the month shown.
+struct PrintSource {
+    std::function<const QImage*()> pageImage;
+    std::function<QDate()> currentDate;
+};
+
+class TPrtsetForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrtsetForm(PrintSource source, QWidget* parent = nullptr);
+
+    // The one click handler of "印刷", "キャンセル" and the invisible "プリンタ設定".
+    void btnPreviewClick(QObject* sender);
+
+    QSpinBox* sedUp = nullptr;
+    QSpinBox* sedLeft = nullptr;
+    QSpinBox* sedRight = nullptr;
+    QSpinBox* sedDown = nullptr;
+    QRadioButton* radRoutine = nullptr;
+    QRadioButton* radBitmap = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnPrtSet = nullptr;
+
+private:
+    PrintSource m_source;
+};
+
+}  // namespace tv
