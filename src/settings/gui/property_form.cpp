@@ -1,0 +1,96 @@
+#include "settings/gui/property_form.h"
+
+#include "dialogs/dialogs.h"
+#include "settings/gui/color_swatch.h"
+#include "settings/gui/font_holder.h"
+#include "settings/gui/spin_edit.h"
+#include "settings/ini_main.h"
+#include "surface/colorref.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tv {
+
+TPropertyForm::TPropertyForm(TIni_Main& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
+    setObjectName(QStringLiteral("PropertyForm"));
+    setWindowTitle(QStringLiteral("スタイルプロパティ"));
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    buildPages();
+}
+
+TPropertyForm::~TPropertyForm() = default;
+
+void TPropertyForm::btnOKClick(QObject*) {
+    // The box being typed in leaves the focus as the dialog closes, and brings its value into range
+    // then, also when OK comes from the Enter key rather than a click that takes the focus first.
+    if (auto* focused = qobject_cast<SpinEdit*>(focusWidget())) focused->clampToRange();
+    storeValues();
+    m_settings.SaveSettings();  // a failed write has been reported to the user; the dialog still closes with OK
+    accept();
+}
+
+void TPropertyForm::btnCancelClick(QObject*) { reject(); }
+
+void TPropertyForm::btnNFontCol1Click(QObject* sender) {
+    ColorSwatch* target = nullptr;
+    for (const auto& [button, swatch] : m_colourPairs) {
+        if (button == sender) target = swatch;
+    }
+    if (!target) return;
+    const std::optional<QColor> chosen = dialogs().chooseColor(this, colorFromRef(target->colorRef()));
+    if (chosen) target->setColorRef(refFromColor(*chosen));
+}
+
+static void chooseFontFor(QWidget* parent, FontHolder* holder) {
+    if (const std::optional<QFont> chosen = dialogs().chooseFont(parent, holder->font())) holder->takeFrom(*chosen);
+}
+
+void TPropertyForm::btnCalFontClick(QObject*) { chooseFontFor(this, m_calFont); }
+void TPropertyForm::btnYobiFontClick(QObject*) { chooseFontFor(this, m_yobiFont); }
+void TPropertyForm::btnHoliFontClick(QObject*) { chooseFontFor(this, m_holidayFont); }
+
+static void chooseFolderFor(QWidget* parent, QLineEdit* box) {
+    if (const std::optional<QString> chosen = dialogs().chooseFolder(parent, box->text())) box->setText(*chosen);
+}
+
+void TPropertyForm::btnSaveFolderClick(QObject*) { chooseFolderFor(this, m_edSaveFolder); }
+void TPropertyForm::btnBmpFolderClick(QObject*) { chooseFolderFor(this, m_edBmpFolder); }
+
+void TPropertyForm::edYmSizeChange(QObject*) {
+    // The blue band is the title band's share of the white page: half the percentage, in pixels.
+    const int remembered = m_spYm->height();
+    const std::optional<int> percent = m_edYmSize->value();
+    if (!percent) {
+        m_spYm->resize(m_spYm->width(), remembered);
+        return;
+    }
+    if (*percent >= 0 && *percent <= 100) m_spYm->resize(m_spYm->width(), *percent / 2);
+}
+
+void TPropertyForm::ckHolydayClick(QObject*) {
+    const bool on = m_ckHolyday->isChecked();
+    for (QWidget* w : m_holidayControls) w->setEnabled(on);
+}
+
+void TPropertyForm::btnOrgSizeClick(QObject*) {
+    m_settings.SetFormWidth(841);
+    m_settings.SetFormHeight(594);
+    m_settings.SetFormState(0);
+}
+
+void TPropertyForm::btnOrgPosClick(QObject*) {
+    m_settings.SetFormTop(64);
+    m_settings.SetFormLeft(0);
+    m_settings.SetFormState(0);
+}
+
+void TPropertyForm::btnHoliEditClick(QObject*) {
+    if (m_dateEditor) m_dateEditor->exec();
+}
+
+}  // namespace tv

@@ -1,0 +1,80 @@
+// Moving values between the settings and the dialog's controls: loading, storing on OK, and the default style.
+#include "settings/gui/property_form.h"
+
+#include "common/cp932.h"
+#include "settings/gui/color_swatch.h"
+#include "settings/gui/default_style.h"
+#include "settings/gui/font_holder.h"
+#include "settings/gui/spin_edit.h"
+#include "settings/gui/style_field.h"
+#include "settings/ini_main.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <map>
+
+namespace tv {
+
+// Each kind of control converts in its own way:
+//   check box   checked exactly when the switch is 1; stores 1 or 0
+//   list        selects the item at the field's index, none when out of range; stores the index or -1
+//   spin box,
+//   text box    the text as it is
+//   swatch      the COLORREF as it is
+//   font dialog face name (an empty one keeps the previous face) and point size
+void TPropertyForm::putValues(const ValueSource& source) {
+    for (const Binding& b : m_bindings) {
+        if (auto* ck = qobject_cast<QCheckBox*>(b.control)) {
+            ck->setChecked(source.number(b.key) == 1);
+        } else if (auto* cmb = qobject_cast<QComboBox*>(b.control)) {
+            const int index = source.number(b.key);
+            cmb->setCurrentIndex(index >= 0 && index < cmb->count() ? index : -1);
+        } else if (auto* sw = qobject_cast<ColorSwatch*>(b.control)) {
+            sw->setColorRef(source.number(b.key));
+        } else if (auto* font = qobject_cast<FontHolder*>(b.control)) {
+            font->setFaceName(source.text(b.key));
+            font->setPointSize(source.number(b.sizeKey));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {  // spin boxes and text boxes
+            edit->setText(source.text(b.key));
+        }
+    }
+    edYmSizeChange(m_edYmSize);
+    ckHolydayClick(m_ckHolyday);
+}
+
+void TPropertyForm::storeValues() {
+    for (const Binding& b : m_bindings) {
+        const StyleField& field = styleField(b.key);
+        if (auto* ck = qobject_cast<QCheckBox*>(b.control)) {
+            field.setInt(m_settings, ck->isChecked() ? 1 : 0);
+        } else if (auto* cmb = qobject_cast<QComboBox*>(b.control)) {
+            field.setInt(m_settings, cmb->currentIndex());
+        } else if (auto* sw = qobject_cast<ColorSwatch*>(b.control)) {
+            field.setInt(m_settings, sw->colorRef());
+        } else if (auto* font = qobject_cast<FontHolder*>(b.control)) {
+            field.setText(m_settings, toCp932(font->faceName()));
+            styleField(b.sizeKey).setInt(m_settings, font->pointSize());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
+            field.setText(m_settings, toCp932(edit->text()));
+        }
+    }
+}
+
+void TPropertyForm::LoadFromSettings() {
+    putValues({
+        [this](int key) { return styleField(key).getInt(m_settings); },
+        [this](int key) { return fromCp932(styleField(key).getText(m_settings)); },
+    });
+}
+
+void TPropertyForm::btnDefaultClick(QObject*) {
+    std::map<int, const DefaultStyleValue*> byKey;
+    for (const DefaultStyleValue& v : defaultStyle()) byKey[styleKeyIndex(v.key)] = &v;
+    putValues({
+        [&byKey](int key) { return byKey.at(key)->number; },
+        [&byKey](int key) { return byKey.at(key)->text; },
+    });
+}
+
+}  // namespace tv
