@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,6 +96,9 @@ ColorSwatch* TPropertyForm::swatch(const QString& name, const char* key) {
 
 QPushButton* TPropertyForm::colourButton(const QString& name, const QString& caption, ColorSwatch* target) {
     QPushButton* b = button(name, caption, &TPropertyForm::btnNFontCol1Click);
+    // Narrower than the style's usual button minimum, so three colour groups stand side by side.
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("縁取り色")) + 16);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_colourPairs.emplace_back(b, target);
     return b;
 }
@@ -172,7 +176,7 @@ void TPropertyForm::buildPages() {
     outer->addLayout(right);
 
     // A fixed-size dialog; it grows past its designed size only where the captions need the room.
-    const QSize needed = sizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
+    const QSize needed = minimumSizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
     setFixedSize(needed);
 }
 
@@ -218,7 +222,9 @@ QWidget* TPropertyForm::buildGeneralPage() {
     sizeRow->addStretch(1);
     ymLayout->addLayout(sizeRow);
 
-    m_spMain = new QWidget;
+    auto* pageShape = new QFrame;
+    pageShape->setFrameShape(QFrame::Box);
+    m_spMain = pageShape;
     m_spMain->setObjectName(QStringLiteral("spMain"));
     m_spMain->setFixedSize(150, 50);
     m_spMain->setAutoFillBackground(true);

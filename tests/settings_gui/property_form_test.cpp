@@ -1,0 +1,361 @@
+// The settings dialog's handlers, driven through its controls: spin boxes, colour, font and folder
+// dialogs, the title band preview, the holiday switch, the reset buttons, the pages and their layout.
+#include "property_form_fixture.h"
+
+#include "settings/gui/color_swatch.h"
+#include "settings/gui/spin_edit.h"
+#include "surface/colorref.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tv::test {
+namespace {
+
+TEST_F(PropertyFormTest, IsTheStylePropertiesDialogAndOpensOnTheGeneralPage) {
+    open();
+    EXPECT_EQ(form->windowTitle(), "スタイルプロパティ");
+    EXPECT_GE(form->width(), 560);
+    EXPECT_GE(form->height(), 336);
+    QStringList titles;
+    for (int i = 0; i < pages()->count(); ++i) titles << pages()->tabText(i);
+    EXPECT_EQ(titles, (QStringList{"全般", "カレンダー日付", "曜日ヘッダー", "祝祭日", "その他"}));
+    EXPECT_EQ(pages()->currentIndex(), 0);
+}
+
+TEST_F(PropertyFormTest, ALaterOpeningShowsThePageShownWhenTheDialogLastClosed) {
+    open();
+    showPageOf(control("cmbYobiStyle"));
+    click("btnCancel");
+    open();
+    EXPECT_EQ(pages()->tabText(pages()->currentIndex()), "曜日ヘッダー");
+}
+
+// Typing into a spin box and leaving it with a click on OK.
+struct TypedCase {
+    const char* box;
+    const char* key;
+    const char* keys;    // typed after selecting the old text
+    const char* stored;  // what OK stores
+};
+
+TEST_F(PropertyFormTest, TypedSpinBoxTextIsFilteredAndBroughtIntoRangeWhenTheBoxLosesFocus) {
+    const TypedCase cases[] = {
+        {"edYmSize", "YMAreaSize", "95", "90"},
+        {"edYmSize", "YMAreaSize", "5", "12"},
+        {"edYmSize", "YMAreaSize", "1234", "90"},   // at most three characters: 123
+        {"edYmSize", "YMAreaSize", "4a0", "40"},    // letters are refused
+        {"edYmSize", "YMAreaSize", "1.5", "1.5"},   // no whole number: kept as typed
+        {"edVindent", "CalNumVIndent", "-7", "0"},
+        {"edHindent", "CalNumHIndent", "+100", "+10"},
+        {"edHindent", "CalNumHIndent", "100", "100"},
+        {"spHosei", "BugHosei", "9", "7"},
+        {"spHosei", "BugHosei", "34", "3"},          // at most one character
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- " + c.keys);
+        open();
+        auto* box = control<SpinEdit>(c.box);
+        ASSERT_NE(box, nullptr);
+        showPageOf(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        click("btnOK");
+        EXPECT_EQ(styleText(c.key), c.stored);
+    }
+}
+
+TEST_F(PropertyFormTest, OkByTheEnterKeyAlsoBringsTheTypedValueIntoRange) {
+    open();
+    auto* box = control<SpinEdit>("edYmSize");
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, "95");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(ini.YMAreaSize, "90");
+}
+
+TEST_F(PropertyFormTest, SpinBoxArrowsStepWithinTheRange) {
+    setStyle("CalNumVIndent", "99");
+    setStyle("YMAreaSize", "x");
+    open();
+    showPageOf(control("edVindent"));
+    auto* up = control<SpinEdit>("edVindent")->findChild<QAbstractButton*>("up");
+    ASSERT_NE(up, nullptr);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(control<SpinEdit>("edVindent")->text(), "100");
+    // A text that is no number steps from the bottom of the range.
+    showPageOf(control("edYmSize"));
+    QTest::mouseClick(control<SpinEdit>("edYmSize")->findChild<QAbstractButton*>("up"), Qt::LeftButton);
+    EXPECT_EQ(control<SpinEdit>("edYmSize")->text(), "13");
+}
+
+TEST_F(PropertyFormTest, TitleBandPreviewIsHalfThePercentageHigh) {
+    open();
+    EXPECT_EQ(control("spMain")->size(), QSize(150, 50));
+    auto* band = control("spYm");
+    EXPECT_EQ(band->width(), 150);
+    EXPECT_EQ(band->palette().color(QPalette::Window), QColor(Qt::blue));
+    EXPECT_EQ(control("spMain")->palette().color(QPalette::Window), QColor(Qt::white));
+    auto* box = control<SpinEdit>("edYmSize");
+    const std::pair<const char*, int> cases[] = {
+        {"12", 6}, {"90", 45}, {"abc", 45}, {"41", 20}, {"150", 20}, {"0", 0}, {"100", 50}, {"-4", 50}, {"25", 12},
+    };
+    for (const auto& [text, height] : cases) {
+        box->setText(QString::fromLatin1(text));
+        EXPECT_EQ(band->height(), height) << text;
+    }
+    // Loading sets the preview too.
+    setStyle("YMAreaSize", "80");
+    form->LoadFromSettings();
+    EXPECT_EQ(band->height(), 40);
+}
+
+TEST_F(PropertyFormTest, ColourButtonsEditTheirOwnSwatchOnly) {
+    fillSample();
+    open();
+    for (auto* b : form->findChildren<QPushButton*>()) {
+        const QString name = b->objectName();
+        if (!name.startsWith("btn") || !name.contains("Col")) continue;
+        const QString swatchName = "sp" + name.mid(3);
+        auto* target = form->findChild<ColorSwatch*>(swatchName);
+        ASSERT_NE(target, nullptr) << swatchName.toStdString();
+        std::map<ColorSwatch*, int> before;
+        for (auto* s : form->findChildren<ColorSwatch*>()) before[s] = s->colorRef();
+
+        answers.colorAnswers.push_back(QColor(1, 2, 3));
+        b->click();  // hidden rows included
+        EXPECT_EQ(answers.lastColorInitial, colorFromRef(before[target])) << name.toStdString();
+        for (auto* s : form->findChildren<ColorSwatch*>()) {
+            EXPECT_EQ(s->colorRef(), s == target ? rgbRef(1, 2, 3) : before[s])
+                << name.toStdString() << " changed " << s->objectName().toStdString();
+        }
+        target->setColorRef(before[target]);
+    }
+}
+
+TEST_F(PropertyFormTest, ColourDialogStartsOnTheSwatchAndOnlyOkStoresItsChoice) {
+    ini.SetCalNumSatColor3(0xFFC1C1);
+    ini.SetHoliColor4(0x00FFFF);
+    ini.SetUseHolyday(1);
+    open();
+    // A cancelled dialog changes nothing.
+    click("btnTFontCol3");
+    EXPECT_EQ(answers.lastColorInitial, QColor(0xC1, 0xC1, 0xFF));
+    EXPECT_EQ(control<ColorSwatch>("spTFontCol3")->colorRef(), 0xFFC1C1);
+    // A confirmed one changes the swatch at once and the settings on OK.
+    answers.colorAnswers.push_back(QColor(255, 0, 0));
+    click("btnHoliCol2");
+    EXPECT_EQ(answers.lastColorInitial, QColor(255, 255, 0));
+    EXPECT_EQ(control<ColorSwatch>("spHoliCol2")->colorRef(), 0x0000FF);
+    EXPECT_EQ(ini.HoliColor4, 0x00FFFF);
+    click("btnOK");
+    EXPECT_EQ(ini.HoliColor4, 0x0000FF);
+    EXPECT_EQ(ini.CalNumSatColor3, 0xFFC1C1);
+}
+
+struct FontCase {
+    const char* button;
+    const char* nameKey;
+    const char* sizeKey;
+};
+
+TEST_F(PropertyFormTest, FontDialogsStartOnTheStoredFontAndKeepFaceAndSizeOfTheChoice) {
+    const FontCase cases[] = {
+        {"btnCalFont", "CalNumFontName", "CalNumFontSize"},
+        {"btnYobiFont", "YobiFontName", "YobiFontSize"},
+        {"btnHoliFont", "HoliFontName", "HoliFontSize"},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        setStyle(c.nameKey, "ＭＳ 明朝");
+        setStyle(c.sizeKey, "14");
+        setStyle("UseHolyday", "1");
+        open();
+        click(c.button);  // cancelled
+        EXPECT_EQ(answers.lastFontInitial.family(), "ＭＳ 明朝");
+        EXPECT_EQ(answers.lastFontInitial.pointSize(), 14);
+
+        QFont chosen(QString(40, QChar(u'字')));
+        chosen.setPointSize(20);
+        chosen.setBold(true);
+        answers.fontAnswers.push_back(chosen);
+        click(c.button);
+        EXPECT_EQ(styleText(c.nameKey), toCp932("ＭＳ 明朝")) << "nothing stored before OK";
+        click("btnOK");
+        EXPECT_EQ(fromCp932(styleText(c.nameKey)), QString(31, QChar(u'字')));
+        EXPECT_EQ(styleText(c.sizeKey), "20");
+    }
+}
+
+TEST_F(PropertyFormTest, FolderButtonsStartAtTheBoxTextAndReplaceItOnlyWhenConfirmed) {
+    const QString chosen = dir.filePath("データ");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    setStyle("DataFolder", "/old/保存先");
+    setStyle("BmpFolder", "/old/絵");
+    open();
+    click("btnSaveFolder");
+    EXPECT_EQ(answers.lastFolderStart, "/old/保存先");
+    EXPECT_EQ(control<QLineEdit>("edSaveFolder")->text(), "/old/保存先");
+    answers.folderAnswers.push_back(chosen);
+    click("btnSaveFolder");
+    EXPECT_EQ(control<QLineEdit>("edSaveFolder")->text(), chosen);
+
+    // The picture folder's box is never shown; its button works all the same.
+    auto* bmp = control<QPushButton>("btnBmpFolder");
+    answers.folderAnswers.push_back(chosen);
+    bmp->click();
+    EXPECT_EQ(answers.lastFolderStart, "/old/絵");
+    click("btnOK");
+    EXPECT_EQ(fromCp932(ini.DataFolder), chosen);
+    EXPECT_EQ(fromCp932(ini.BmpFolder), chosen);
+}
+
+TEST_F(PropertyFormTest, HolidaySwitchEnablesTheHolidayControlsWhichKeepTheirValues) {
+    const char* const followers[] = {"GroupBox18", "GroupBox13", "btnHoliFont", "btnHoliCol1", "btnHoliCol2",
+                                     "spHoliCol1", "spHoliCol2", "ckHoliCol1", "ckHoliCol2", "cmbVHoliset",
+                                     "cmbHHoliset"};
+    setStyle("UseHolyday", "0");
+    setStyle("HoliHAlign", "1");
+    setStyle("UseHoliColor2", "1");
+    open();
+    for (const char* name : followers) EXPECT_FALSE(control(name)->isEnabled()) << name;
+    EXPECT_TRUE(control("ckHolyday")->isEnabled());
+
+    auto* holyday = control<QCheckBox>("ckHolyday");
+    showPageOf(holyday);
+    QTest::mouseClick(holyday, Qt::LeftButton, {}, QPoint(6, holyday->height() / 2));
+    ASSERT_TRUE(holyday->isChecked());
+    for (const char* name : followers) EXPECT_TRUE(control(name)->isEnabled()) << name;
+    EXPECT_EQ(control<QComboBox>("cmbVHoliset")->currentIndex(), 1);
+
+    // Switched off again, the disabled controls are still stored by OK.
+    QTest::mouseClick(holyday, Qt::LeftButton, {}, QPoint(6, holyday->height() / 2));
+    EXPECT_FALSE(control("cmbVHoliset")->isEnabled());
+    control<QComboBox>("cmbVHoliset")->setCurrentIndex(2);
+    click("btnOK");
+    EXPECT_EQ(ini.UseHolyday, 0);
+    EXPECT_EQ(ini.HoliHAlign, 2);
+    EXPECT_EQ(ini.UseHoliColor2, 1);
+}
+
+TEST_F(PropertyFormTest, ResetButtonsStoreTheStandardPlaceAtOnceAndKeepItAfterCancel) {
+    ini.SetFormLeft(300);
+    ini.SetFormTop(200);
+    ini.SetFormWidth(1000);
+    ini.SetFormHeight(700);
+    ini.SetFormState(2);
+    ini.SetFormLeft2(55);
+    open();
+    click("btnOrgSize");
+    EXPECT_EQ(ini.Form.width, 841);
+    EXPECT_EQ(ini.Form.height, 594);
+    EXPECT_EQ(ini.Form.state, 0);
+    EXPECT_EQ(ini.Form.left, 300) << "the size button leaves the place";
+    EXPECT_EQ(ini.Form.top, 200);
+
+    ini.SetFormState(1);
+    click("btnOrgPos");
+    EXPECT_EQ(ini.Form.top, 64);
+    EXPECT_EQ(ini.Form.left, 0);
+    EXPECT_EQ(ini.Form.state, 0);
+
+    click("btnCancel");
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(ini.Form.width, 841);
+    EXPECT_EQ(ini.Form.height, 594);
+    EXPECT_EQ(ini.Form.top, 64);
+    EXPECT_EQ(ini.Form.left, 0);
+    EXPECT_EQ(ini.Form.left2, 55);
+}
+
+TEST_F(PropertyFormTest, ClosingByTheWindowFrameIsACancel) {
+    setStyle("UseBmp", "0");
+    open();
+    auto* ck = control<QCheckBox>("ckBmp");
+    QTest::mouseClick(ck, Qt::LeftButton, {}, QPoint(6, ck->height() / 2));
+    ASSERT_TRUE(ck->isChecked());
+    form->close();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(ini.UseBmp, 0);
+}
+
+TEST_F(PropertyFormTest, ControlsThatAreNeverShownStayHiddenOnEveryPage) {
+    const char* const hidden[] = {"GroupBox12", "edBmpFolder", "btnBmpFolder", "GroupBox5", "ckPrintSize",
+                                  "cmbPrintSize", "ckPrtBefCal", "ckPrtAftCal", "btnHoliEdit",
+                                  "spNYobiCol2", "btnNYobiCol2", "ckNYobiCol2", "spTYobiCol2", "btnTYobiCol2",
+                                  "ckTYobiCol2", "spSYobiCol2", "btnSYobiCol2", "ckSYobiCol2"};
+    open();
+    for (int page = 0; page < pages()->count(); ++page) {
+        pages()->setCurrentIndex(page);
+        for (const char* name : hidden) EXPECT_FALSE(control(name)->isVisible()) << name << " on page " << page;
+    }
+    // The outline rows of the day cells are shown.
+    pages()->setCurrentIndex(1);
+    EXPECT_TRUE(control("btnNFontCol2")->isVisible());
+}
+
+TEST_F(PropertyFormTest, HolidayEditButtonOpensTheDateDataEditorWhenOneIsGiven) {
+    open();
+    control<QPushButton>("btnHoliEdit")->click();  // no editor: nothing happens
+
+    QDialog editor;
+    bool opened = false;
+    QTimer::singleShot(0, &editor, [&] {
+        opened = editor.isVisible() && editor.isModal();
+        editor.reject();
+    });
+    form->setDateEditor(&editor);
+    control<QPushButton>("btnHoliEdit")->click();
+    EXPECT_TRUE(opened);
+}
+
+// Every caption on every page fits its control, and every control lies inside its parent.
+// With TV_SHOT_DIR set, the pages are also written there as PNG pictures to look at.
+TEST_F(PropertyFormTest, EveryPageShowsItsCaptionsWhole) {
+    open();
+    const QString shots = qEnvironmentVariable("TV_SHOT_DIR");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+    for (int page = 0; page < pages()->count(); ++page) {
+        pages()->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->objectName().startsWith("qt_")) continue;
+            const std::string where = pages()->tabText(page).toStdString() + ": " + w->metaObject()->className() +
+                                      " " + w->objectName().toStdString();
+            const QFontMetrics fm = w->fontMetrics();
+            if (auto* b = qobject_cast<QPushButton*>(w)) {
+                EXPECT_GE(b->width(), fm.horizontalAdvance(b->text()) + 8) << where;
+                EXPECT_GE(b->height(), fm.height() + 4) << where;
+            } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width()) << where;
+                EXPECT_GE(w->height(), fm.height()) << where;
+            } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)) {
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << where;
+                EXPECT_GE(w->height(), fm.height() + 4) << where;
+            }
+            if (auto* box = qobject_cast<QGroupBox*>(w)) {
+                EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->title()) + 8) << where;
+            }
+            if (QWidget* parent = w->parentWidget(); parent && w != form.get()) {
+                EXPECT_TRUE(parent->rect().contains(w->geometry())) << where;
+            }
+        }
+        if (!shots.isEmpty()) {
+            form->grab().save(QDir(shots).filePath(QStringLiteral("page%1.png").arg(page + 1)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tv::test
