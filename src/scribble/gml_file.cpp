@@ -61,9 +61,12 @@ bool SaveScribbleLog(const QString& path) {
 
     // The new contents go to a temporary file beside the old one, reach the disk, and only then take
     // the old file's name: a crash or a full disk leaves either the old file or the new one, whole.
+    // Unbuffered, so that a short write (disk full, file size limit) shows in the count written: a
+    // buffered QSaveFile flushes inside commit() and there a short write goes unnoticed, so commit()
+    // would put a cut-off file in the old one's place.
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) ok = file.write(bytes) == bytes.size();
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (ok) ok = file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError;
     if (ok) {
         ok = file.commit();
     } else {

@@ -252,7 +252,7 @@ TEST_F(ReplayTest, AbsurdValuesAreDrawnOrClippedWithoutHarm) {
     // Strokes whose running sum leaves the range of an int: 130000 steps of 21 page widths each.
     std::string farAway;
     for (int k = 0; k < 130000; ++k) farAway += "2147483647_2147483647\n";
-    setObjects(objects + "A\n0\n1\n0_0\n" + farAway + "!!\nI\n0\n1\n0_0\n" + farAway + "!!\n");
+    setObjects(objects + "A\n0\n1\n0_90000000\n" + farAway + "!!\nI\n0\n1\n0_90000000\n" + farAway + "!!\n");
     calWrt().PageBitmap = makeSurfaceImage(800, 600);
     calWrt().EraserWidth = 800 / 24;
     calWrt().EraserHeight = 600 / 24;
