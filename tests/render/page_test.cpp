@@ -1,0 +1,271 @@
+// The page as a whole: base, background pictures, the page copy, the two passes and failures.
+#include "common/errors.h"
+#include "render_fixture.h"
+
+#include <QElapsedTimer>
+#include <functional>
+
+namespace tv::testing {
+namespace {
+
+constexpr int kCanvas = rgbRef(255, 0, 255);  // what the surface held before the render
+constexpr int kGrey = rgbRef(128, 128, 128);
+constexpr int kTitleFill = rgbRef(20, 40, 60);
+constexpr int kYobiBack = rgbRef(220, 220, 180), kYobiText = rgbRef(90, 0, 90), kYobiFrame = rgbRef(0, 90, 90);
+
+// Every layer gets colours of its own, so a pass's pixels tell which layers it drew.
+void distinctLayerColours(TIni_Main& ini) {
+    ini.YMBackFill = 1, ini.YMBackFillColor = kTitleFill;
+    ini.YobiFontSize = 14;
+    ini.YobiNormalColor4 = kYobiBack, ini.YobiSatColor4 = kYobiBack, ini.YobiSunColor4 = kYobiBack;
+    ini.YobiNormalColor1 = kYobiText, ini.YobiSatColor1 = kYobiText, ini.YobiSunColor1 = kYobiText;
+    ini.YobiNormalColor3 = kYobiFrame, ini.YobiSatColor3 = kYobiFrame, ini.YobiSunColor3 = kYobiFrame;
+    ini.UseYobiNormalColor1 = ini.UseYobiSatColor1 = ini.UseYobiSunColor1 = 1;
+    ini.UseYobiNormalColor3 = ini.UseYobiSatColor3 = ini.UseYobiSunColor3 = 1;
+    ini.UseYobiNormalColor4 = ini.UseYobiSatColor4 = ini.UseYobiSunColor4 = 1;
+    ini.CalNumFontSize = 20;
+}
+
+class PageTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        distinctLayerColours(ini);
+        cellColoursOn();
+    }
+
+    // The layers whose colours appear, and whether the white page base was painted.
+    unsigned layersSeen(const QImage& img) const {
+        const PageBands b = pageBands(0, 0, img.width(), img.height(), 12);
+        const CellRect title{0, 0, img.width(), b.title.height};
+        const CellRect row{0, b.weekday.top, img.width(), b.weekday.top + b.weekday.height};
+        const CellRect grid{0, b.grid.top, img.width(), img.height()};
+        unsigned seen = 0;
+        if (count(img, title, kTitleFill) > 0) seen |= YMBack;
+        if (countText(img, title, 0x000000) > 0) seen |= YM;
+        if (count(img, row, kYobiBack) > 0) seen |= YobiBack;
+        if (countText(img, row, kYobiText) > 0) seen |= Yobi;
+        if (count(img, row, kYobiFrame) > 0) seen |= YobiLine;
+        if (count(img, grid, kNormalBack) > 0) seen |= CalBack;
+        if (countText(img, grid, kNormalText) > 0) seen |= CalNum;
+        if (count(img, grid, kNormalFrame) > 0) seen |= CalLine;
+        return seen;
+    }
+
+    QImage pass(PagePass p, PageTarget t) {
+        QImage img = blankPage(700, 569, kCanvas);
+        Surface s(&img);
+        DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), p, t);
+        s.flush();
+        return img;
+    }
+};
+
+TEST_F(PageTest, PassesDrawTheLayersOfTheCompositionTable) {
+    struct Case {
+        PageTarget target; PagePass pass; int yobiOnTop, yobiLineOnTop, calNumOnTop, calLineOnTop;
+        unsigned layers; bool base;
+    };
+    const unsigned fixed = YM | YMBack | YobiBack | CalBack;
+    const Case cases[] = {
+        {PageTarget::Screen, PagePass::First, 0, 0, 0, 0, AllLayers, true},
+        {PageTarget::Screen, PagePass::First, 1, 1, 1, 1, AllLayers, true},
+        {PageTarget::Screen, PagePass::Second, 0, 0, 0, 0, 0, false},
+        {PageTarget::Screen, PagePass::Second, 1, 0, 1, 0, Yobi | CalNum, false},
+        {PageTarget::Screen, PagePass::Second, 0, 1, 0, 1, YobiLine | CalLine, false},
+        {PageTarget::Printer, PagePass::First, 0, 0, 0, 0, AllLayers, true},
+        {PageTarget::Printer, PagePass::First, 1, 0, 1, 0, fixed | YobiLine | CalLine, true},
+        {PageTarget::Printer, PagePass::First, 1, 1, 1, 1, fixed, true},
+        {PageTarget::Printer, PagePass::Second, 1, 0, 1, 0, Yobi | CalNum, false},
+        {PageTarget::Printer, PagePass::Second, 1, 1, 1, 1, Yobi | YobiLine | CalNum | CalLine, false},
+        {PageTarget::Printer, PagePass::Second, 0, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        ini.YobiOnTop = c.yobiOnTop, ini.YobiLineOnTop = c.yobiLineOnTop;
+        ini.CalNumOnTop = c.calNumOnTop, ini.CalLineOnTop = c.calLineOnTop;
+        const QImage img = pass(c.pass, c.target);
+        const std::string where = std::string(c.target == PageTarget::Screen ? "screen" : "printer") +
+                                  (c.pass == PagePass::First ? " first" : " second") + " pass, on top " +
+                                  std::to_string(c.yobiOnTop) + std::to_string(c.yobiLineOnTop) +
+                                  std::to_string(c.calNumOnTop) + std::to_string(c.calLineOnTop);
+        EXPECT_EQ(layersSeen(img), c.layers) << where;
+        // The base paints the magenta canvas white; without it the canvas shows between the cells.
+        EXPECT_EQ(countAll(img, kCanvas) == 0, c.base) << where;
+        // Only paper gets the grey page outline; row 5 of October 2002 is empty, so its bottom shows.
+        EXPECT_EQ(at(img, 300, 567) == kGrey, c.base && c.target == PageTarget::Printer) << where;
+    }
+}
+
+TEST_F(PageTest, FullScreenRenderRefreshesADeepPageCopyAndTheEraserSize) {
+    QImage img = blankPage(700, 569, kCanvas);
+    Surface s(&img);
+    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
+    s.flush();
+    const QImage page = img.copy();
+    EXPECT_TRUE(samePixels(calWrt().PageBitmap, page));
+    EXPECT_EQ(calWrt().EraserWidth, 29);
+    EXPECT_EQ(calWrt().EraserHeight, 23);
+
+    // Scribbles and the second pass drawn afterwards do not reach the copy.
+    s.setBrushColor(kCanvas);
+    s.fillRect(100, 100, 300, 300);
+    ini.CalNumOnTop = 1;
+    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::Second, PageTarget::Screen);
+    s.flush();
+    EXPECT_FALSE(samePixels(img, page));
+    EXPECT_TRUE(samePixels(calWrt().PageBitmap, page));
+}
+
+TEST_F(PageTest, PaperAndEmptyRendersLeaveThePageCopyAlone) {
+    QImage sentinel = makeSurfaceImage(10, 10);
+    sentinel.fill(Qt::green);
+    calWrt().PageBitmap = sentinel;
+    calWrt().EraserWidth = 7, calWrt().EraserHeight = 8;
+
+    QImage paper = blankPage();
+    Surface s(&paper);
+    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Printer);
+    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::Second, PageTarget::Printer);
+
+    QImage screen = blankPage(300, 200, kCanvas);
+    draw(screen, 2002, 10, 0, false, false);  // no base, no layers
+    EXPECT_EQ(countAll(screen, kCanvas), 300 * 200);
+
+    EXPECT_TRUE(samePixels(calWrt().PageBitmap, sentinel));
+    EXPECT_EQ(calWrt().EraserWidth, 7);
+    EXPECT_EQ(calWrt().EraserHeight, 8);
+}
+
+TEST_F(PageTest, PrinterOutlineIsCoveredByTheMainPicture) {
+    QImage plain = blankPage();
+    draw(plain, 2002, 10, 0, true, true);
+    // The outline is the rectangle (0, 0, 699, 568) with its right and bottom edge excluded.
+    EXPECT_EQ(at(plain, 0, 300), kGrey);
+    EXPECT_EQ(at(plain, 698, 300), kGrey);
+    EXPECT_EQ(at(plain, 699, 300), kWhite);
+    EXPECT_EQ(at(plain, 300, 567), kGrey);
+    EXPECT_EQ(at(plain, 300, 300), kWhite);
+
+    ini.UseBmp = 1;
+    writePicture(QStringLiteral("backmain000000.bmp"), rgbRef(5, 6, 7));
+    QImage pictured = blankPage();
+    draw(pictured, 2002, 10, 0, true, true);
+    EXPECT_EQ(countAll(pictured, rgbRef(5, 6, 7)), 700 * 569);
+}
+
+TEST_F(PageTest, BackgroundPictureChainTakesTheFirstNameThatExists) {
+    const QString folder = calWrt().PictureFolder;
+    EXPECT_EQ(FindBackPicture(QStringLiteral("backmain"), 2002, 10), QString());
+    writePicture(QStringLiteral("backmain000000.bmp"), 1);
+    writePicture(QStringLiteral("backmain200200.bmp"), 2);
+    struct Case { int year, month; const char* name; };
+    const Case cases[] = {{2002, 10, "backmain200200.bmp"}, {2002, 1, "backmain200200.bmp"},
+                          {2003, 10, "backmain000000.bmp"}, {987, 3, "backmain000000.bmp"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindBackPicture(QStringLiteral("backmain"), c.year, c.month), folder + QLatin1String(c.name))
+            << c.year << "-" << c.month;
+    }
+    writePicture(QStringLiteral("backmain200210.bmp"), 3);
+    writePicture(QStringLiteral("backmain098703.bmp"), 4);
+    EXPECT_EQ(FindBackPicture(QStringLiteral("backmain"), 2002, 10), folder + QStringLiteral("backmain200210.bmp"));
+    EXPECT_EQ(FindBackPicture(QStringLiteral("backmain"), 987, 3), folder + QStringLiteral("backmain098703.bmp"));
+    EXPECT_EQ(FindBackPicture(QStringLiteral("backym"), 2002, 10), QString());
+}
+
+// A failed render throws an error naming the bad text and keeps what it drew before.
+class FailingRender : public PageTest {
+protected:
+    template <class Error>
+    QImage expectFailure(const char* named) {
+        QImage img = blankPage(700, 569, kCanvas);
+        Surface s(&img);
+        try {
+            DrawPagePass(s, 2002, 1, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
+            ADD_FAILURE() << "the render did not fail";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(named))) << e.message().toStdString();
+        }
+        s.flush();
+        return img;
+    }
+};
+
+TEST_F(FailingRender, MalformedTitleShareStopsBeforeAnythingIsDrawn) {
+    for (const char* text : {"12a", "", " 12", "1.5", "99999999999"}) {
+        ini.YMAreaSize = text;
+        const QImage img = expectFailure<ConversionError>(text);
+        EXPECT_EQ(countAll(img, kCanvas), 700 * 569) << text;
+    }
+}
+
+TEST_F(FailingRender, MalformedBugHoseiKeepsTitleAndWeekdayRow) {
+    ini.BugHosei = "x1";
+    const QImage img = expectFailure<ConversionError>("x1");
+    EXPECT_EQ(layersSeen(img), YM | YMBack | YobiBack | Yobi | YobiLine);
+    EXPECT_EQ(countAll(img, kCanvas), 0);
+}
+
+TEST_F(FailingRender, MalformedIndentKeepsTheCellBackgrounds) {
+    for (const char* text : {"1.5", "abc"}) {
+        ini.CalNumHIndent = "10", ini.CalNumVIndent = "10";
+        (std::string(text) == "abc" ? ini.CalNumVIndent : ini.CalNumHIndent) = text;
+        const QImage img = expectFailure<ConversionError>(text);
+        EXPECT_EQ(layersSeen(img), YM | YMBack | YobiBack | Yobi | YobiLine | CalBack) << text;
+    }
+}
+
+TEST_F(FailingRender, UnreadableMainPictureKeepsTheWhiteBase) {
+    ini.UseBmp = 1;
+    QFile f(dir.filePath(QStringLiteral("backmain000000.bmp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no bitmap");
+    f.close();
+    const QImage img = expectFailure<PictureError>("backmain000000.bmp");
+    EXPECT_EQ(countAll(img, kWhite), 700 * 569);
+}
+
+TEST_F(FailingRender, UnreadableTitlePictureKeepsTheFill) {
+    ini.UseYMBackBMP = 1;
+    QFile f(dir.filePath(QStringLiteral("backym200201.bmp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BM broken");
+    f.close();
+    const QImage img = expectFailure<PictureError>("backym200201.bmp");
+    EXPECT_EQ(layersSeen(img), YMBack);
+}
+
+TEST_F(FailingRender, MalformedHolidayYearStopsTheDayCells) {
+    writeHolidays("0101x999    元日\n");
+    const QImage img = expectFailure<ConversionError>("x999");
+    EXPECT_EQ(layersSeen(img), YM | YMBack | YobiBack | Yobi | YobiLine);
+}
+
+TEST_F(PageTest, SettingsOutsideTheDialogRangesStillRenderQuickly) {
+    using Change = std::function<void(TIni_Main&)>;
+    const std::pair<const char*, Change> cases[] = {
+        {"YMAreaSize -50", [](TIni_Main& i) { i.YMAreaSize = "-50"; }},
+        {"YMAreaSize 1000", [](TIni_Main& i) { i.YMAreaSize = "1000"; }},
+        {"YMAreaSize max", [](TIni_Main& i) { i.YMAreaSize = "2147483647"; }},
+        {"YMAreaSize min", [](TIni_Main& i) { i.YMAreaSize = "-2147483648"; }},
+        {"indents", [](TIni_Main& i) { i.CalNumHIndent = "2147483647", i.CalNumVIndent = "-2147483648"; }},
+        {"alignments", [](TIni_Main& i) { i.CalNumHAlign = 2, i.CalNumVAlign = -7, i.HoliHAlign = 99, i.HoliVAlign = 2; }},
+        {"huge fonts", [](TIni_Main& i) { i.CalNumFontSize = 100000, i.YobiFontSize = 2147483647, i.HoliFontSize = 5000; }},
+        {"negative fonts", [](TIni_Main& i) { i.CalNumFontSize = -5, i.YobiFontSize = INT_MIN, i.HoliFontSize = 0; }},
+        {"styles", [](TIni_Main& i) { i.YMStyle = INT_MIN, i.YobiStyle = INT_MAX, i.StartCount = INT_MIN; }},
+    };
+    writeHolidays("0101        元日\n");
+    for (const auto& [name, change] : cases) {
+        SetUp();
+        writeHolidays("0101        元日\n");
+        change(ini);
+        QImage img = blankPage(400, 300);
+        Surface s(&img);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_NO_THROW(DrawPagePass(s, 2006, 1, QRect(0, 0, 400, 300), PagePass::First, PageTarget::Screen)) << name;
+        EXPECT_LT(timer.elapsed(), 20000) << name;
+    }
+}
+
+}  // namespace
+}  // namespace tv::testing
