@@ -1,0 +1,10 @@
+#include "palette/drawing_state.h"
+
+namespace tv {
+
+DrawingState& drawing() {
+    static DrawingState state;
+    return state;
+}
+
+}  // namespace tv

@@ -1,0 +1,277 @@
+// TWriteForm: the window, its controls and the start-up from the settings.
+#include "palette/write_form.h"
+
+#include "common/cp932.h"
+#include "palette/button_pictures.h"
+#include "palette/color_shape.h"
+#include "palette/drawing_state.h"
+#include "palette/palette_host.h"
+#include "settings/ini_main.h"
+#include "surface/fonts.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+
+namespace tv {
+
+namespace {
+
+constexpr int kClientWidth = 137;
+constexpr int kClientHeight = 407;
+
+// The stamp tool button also reports the release of any mouse button over it, after its own click.
+class StampToolButton : public QToolButton {
+public:
+    StampToolButton(QWidget* parent, std::function<void(Qt::MouseButton)> onRelease)
+        : QToolButton(parent), m_onRelease(std::move(onRelease)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QToolButton::mouseReleaseEvent(event);
+        if (rect().contains(event->position().toPoint())) m_onRelease(event->button());
+    }
+
+private:
+    std::function<void(Qt::MouseButton)> m_onRelease;
+};
+
+struct ToolPlace {
+    const char* name;
+    int tool;
+    QRect place;
+    const char16_t* hint;
+};
+
+// In creation order; the tool numbers are those of the drawing state.
+const ToolPlace kTools[] = {
+    {"selLine", 3, {31, 17, 25, 25}, u"ライン"},
+    {"selBox", 4, {56, 17, 25, 25}, u"四角"},
+    {"selCircle", 6, {81, 17, 25, 25}, u"円"},
+    {"selStump", 8, {106, 17, 25, 25}, u"スタンプ"},
+    {"SelPen", 1, {6, 42, 27, 25}, u"ペン"},
+    {"SelFont", 2, {31, 42, 25, 25}, u"文字"},
+    {"selBoxFill", 5, {56, 42, 25, 25}, u"塗りつぶし四角"},
+    {"selCircleFill", 7, {81, 42, 25, 25}, u"塗りつぶし円"},
+    {"selErase", 9, {106, 42, 25, 25}, u"消しゴム"},
+};
+
+// The third hint has no digit; the window has always shown it so.
+const char16_t* const kSizeHints[] = {u"ペンサイズ　１", u"ペンサイズ　２", u"ペンサイズ　",
+                                      u"ペンサイズ　４", u"ペンサイズ　５"};
+
+// The swatches, row by row: left column then right column.
+const int kSwatchColors[14] = {
+    16777215, 8421504,   // white, grey
+    12632256, 0,         // silver, black
+    128, 32896,          // maroon, olive
+    32768, 8388608,      // green, navy
+    8388736, 255,        // purple, red
+    8421376, 16711935,   // teal, fuchsia
+    65535, 16711680,     // yellow, blue
+};
+
+QString u16(const char16_t* text) { return QString::fromUtf16(text); }
+
+}  // namespace
+
+QString gaugePercent(int value, int whole) {
+    // The "##0" pattern rounds an exact half away from zero.
+    const double share = static_cast<double>(value) * 100.0 / whole;
+    return QString::number(static_cast<long long>(std::llround(share))) + QLatin1Char('%');
+}
+
+QFont textFontFromSettings(const std::string& faceCp932, int pointSize, int styleSum) {
+    QFont font(faceCp932.empty() ? defaultFaceName() : fromCp932(faceCp932));
+    if (pointSize > 0) font.setPointSize(pointSize);
+    if (styleSum < 1 || styleSum > 15) styleSum = 0;
+    font.setBold((styleSum & 1) != 0);
+    font.setItalic((styleSum & 2) != 0);
+    font.setUnderline((styleSum & 4) != 0);
+    font.setStrikeOut((styleSum & 8) != 0);
+    return font;
+}
+
+int fontStyleSum(const QFont& font) {
+    return (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0) + (font.underline() ? 4 : 0) +
+           (font.strikeOut() ? 8 : 0);
+}
+
+TWriteForm::TWriteForm(TIni_Main& settings, PaletteHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_settings(settings), m_host(host) {
+    setObjectName(QStringLiteral("WriteForm"));
+    setWindowTitle(u16(u"パレット"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont font(defaultFaceName());
+    font.setPixelSize(12);
+    setFont(font);
+
+    buildPenBox();
+    buildEditBox();
+    buildColorBox();
+    buildStampMenu();
+
+    auto* btnClose = makeButton(this, "btnClose", QRect(8, 376, 121, 25), u16(u"閉じる"));
+    btnClose->setText(u16(u"閉じる"));
+    btnClose->setIcon(closePicture());
+    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+
+    FormCreate();
+}
+
+TWriteForm::~TWriteForm() = default;
+
+QToolButton* TWriteForm::makeButton(QWidget* parent, const char* name, const QRect& place,
+                                    const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(kButtonPictureSize, kButtonPictureSize));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+void TWriteForm::buildPenBox() {
+    m_boxPen = new QGroupBox(u16(u"かきなぐりペン"), this);
+    m_boxPen->setObjectName(QStringLiteral("BoxPen"));
+    m_boxPen->setGeometry(0, 8, 137, 137);
+
+    m_tools = new QButtonGroup(this);
+    m_tools->setExclusive(true);
+    for (const ToolPlace& t : kTools) {
+        QToolButton* button;
+        if (t.tool == 8) {
+            m_selStump = new StampToolButton(m_boxPen, [this](Qt::MouseButton b) { selStumpMouseUp(b); });
+            button = m_selStump;
+            button->setObjectName(QLatin1String(t.name));
+            button->setGeometry(t.place);
+            button->setAutoRaise(true);
+            button->setToolTip(u16(t.hint));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setIconSize(QSize(kButtonPictureSize, kButtonPictureSize));
+        } else {
+            button = makeButton(m_boxPen, t.name, t.place, u16(t.hint));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        button->setCheckable(true);
+        button->setIcon(toolPicture(t.tool));
+        m_tools->addButton(button, t.tool);
+    }
+    connect(m_tools, &QButtonGroup::idClicked, this, [this](int tool) { SelPenClick(tool); });
+
+    m_sizes = new QButtonGroup(this);
+    m_sizes->setExclusive(true);
+    const int lefts[5] = {7, 31, 55, 79, 103};
+    for (int size = 1; size <= 5; ++size) {
+        const QByteArray name = "btnPenSize" + QByteArray::number(size);
+        auto* button = makeButton(m_boxPen, name.constData(), QRect(lefts[size - 1], 82, 24, 25),
+                                  u16(kSizeHints[size - 1]));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setCheckable(true);
+        button->setIcon(penSizePicture(size));
+        m_sizes->addButton(button, size);
+    }
+    connect(m_sizes, &QButtonGroup::idClicked, this, [this](int size) { btnPenSize1Click(size); });
+
+    auto* fontSetting = makeButton(m_boxPen, "FontSetting", QRect(8, 112, 121, 19), u16(u"文字出力のフォント設定"));
+    fontSetting->setText(u16(u"フォント設定"));
+    fontSetting->setIcon(fontPicture());
+    fontSetting->setIconSize(QSize(14, 14));
+    connect(fontSetting, &QToolButton::clicked, this, [this] { FontSettingClick(); });
+}
+
+void TWriteForm::buildEditBox() {
+    m_groupBox1 = new QGroupBox(u16(u"かきなぐり編集"), this);
+    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    m_groupBox1->setGeometry(0, 152, 137, 73);
+
+    auto* undo = makeButton(m_groupBox1, "SpeedButton7", QRect(10, 16, 63, 25), u16(u"元に戻す"));
+    undo->setText(QStringLiteral("Undo"));
+    undo->setIcon(undoPicture());
+    connect(undo, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+
+    auto* clear = makeButton(m_groupBox1, "btnClear", QRect(10, 40, 63, 25), u16(u"かきなぐりデータの初期化"));
+    clear->setText(u16(u"全削除"));
+    clear->setIcon(clearPicture());
+    connect(clear, &QToolButton::clicked, this, [this] { btnClearClick(); });
+
+    m_btnOnTop = makeButton(m_groupBox1, "btnOnTop", QRect(106, 16, 25, 25),
+                            u16(u"パレットウィンドウを常に一番上に表示"));
+    m_btnOnTop->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_btnOnTop->setCheckable(true);
+    m_btnOnTop->setIcon(pinPicture());
+    connect(m_btnOnTop, &QToolButton::clicked, this, [this] { btnOnTopClick(); });
+
+    QFont gaugeFont(QStringLiteral("ＭＳ ゴシック"));
+    gaugeFont.setPixelSize(11);
+    lblMem = new QLabel(QStringLiteral("mem:"), m_groupBox1);
+    lblMem->setObjectName(QStringLiteral("lblMem"));
+    lblObj = new QLabel(QStringLiteral("obj:"), m_groupBox1);
+    lblObj->setObjectName(QStringLiteral("lblObj"));
+    // One line of the 11-pixel font apart: the two lines would otherwise overlap by three pixels.
+    lblMem->setGeometry(81, 45, 54, 11);
+    lblObj->setGeometry(81, 56, 54, 11);
+    for (QLabel* label : {lblMem, lblObj}) label->setFont(gaugeFont);
+}
+
+void TWriteForm::buildColorBox() {
+    m_boxPal = new QGroupBox(u16(u"かきなぐり色"), this);
+    m_boxPal->setObjectName(QStringLiteral("BoxPal"));
+    m_boxPal->setGeometry(0, 232, 137, 137);
+
+    auto* btnColor = makeButton(m_boxPal, "btnColor", QRect(48, 16, 81, 25), QString());
+    btnColor->setText(u16(u"カスタムカラー"));
+    btnColor->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(btnColor, &QToolButton::clicked, this, [this] { btnColorClick(); });
+
+    m_nowColor = new ColorShape(0, m_boxPal);
+    m_nowColor->setObjectName(QStringLiteral("NowColor"));
+    m_nowColor->setGeometry(56, 64, 65, 57);
+    auto* caption = new QToolButton(m_boxPal);
+    caption->setObjectName(QStringLiteral("NowColorCaption"));
+    caption->setGeometry(64, 72, 49, 41);
+    caption->setAutoRaise(true);
+    caption->setText(u16(u"現在の色"));
+    caption->setEnabled(false);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    for (int i = 0; i < 14; ++i) {
+        auto* swatch = new ColorShape(kSwatchColors[i], m_boxPal);
+        swatch->setObjectName(QStringLiteral("Shape%1").arg(i + 2));
+        swatch->setGeometry(i % 2 == 0 ? 8 : 24, 16 + (i / 2) * 16, 17, 17);
+        connect(swatch, &ColorShape::pressed, this,
+                [this, swatch](Qt::MouseButton button) { Shape2MouseDown(swatch, button); });
+    }
+}
+
+void TWriteForm::FormCreate() {
+    const auto& form = m_settings.Form;
+    const auto& palette = m_settings.Palette;
+    move(form.left2, form.top2);
+    m_btnOnTop->setChecked(form.stayontop);
+    setDrawColor(palette.color);
+    SelPenClick(palette.mode >= 2 && palette.mode <= 9 ? palette.mode : 1);
+    btnPenSize1Click(palette.pensize >= 2 && palette.pensize <= 5 ? palette.pensize : 1);
+    m_textFont = textFontFromSettings(palette.fontname, palette.fontsize, palette.fontstyle);
+    m_host.setTextFont(m_textFont);
+    btnOnTopClick();
+}
+
+QPoint TWriteForm::stampMenuPoint() const {
+    // The window's edges here are those of the whole window, frame included.
+    const QPoint window = frameGeometry().topLeft();
+    return QPoint(window.x() + m_boxPen->x() + m_selStump->x(),
+                  window.y() + m_boxPen->y() + m_selStump->y() + m_selStump->height() + 20);
+}
+
+}  // namespace tv

@@ -1,0 +1,174 @@
+// TWriteForm: the handlers of the tool, size, colour and font choices, the edit commands and the gauge.
+#include "palette/write_form.h"
+
+#include "common/cp932.h"
+#include "dialogs/dialogs.h"
+#include "palette/color_shape.h"
+#include "palette/drawing_state.h"
+#include "palette/palette_host.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml.h"
+#include "settings/ini_main.h"
+#include "surface/colorref.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <cmath>
+#include <exception>
+
+namespace tv {
+
+namespace {
+
+constexpr int kGaugeObjects = 900;
+constexpr int kGaugeLines = 30000;
+constexpr int kLineCapacity = 32768;
+constexpr int kObjectCapacity = 1024;
+
+// Redraws one pass of the month shown onto the whole page picture.
+void drawPass(PaletteHost& host, PagePass pass) {
+    Surface& page = host.pageSurface();
+    const QDate date = host.currentDate();
+    DrawPagePass(page, date.year(), date.month(), QRect(0, 0, page.width(), page.height()), pass,
+                 PageTarget::Screen);
+}
+
+}  // namespace
+
+void TWriteForm::setDrawColor(int ref) {
+    drawing().DrawColor = ref;
+    m_nowColor->setColorRef(ref);
+}
+
+void TWriteForm::SelPenClick(int tool) {
+    if (QAbstractButton* button = m_tools->button(tool)) button->setChecked(true);
+    drawing().DrawTool = tool;
+    m_host.hideTextBox();
+    m_settings.SetPaletteMode(tool);
+}
+
+void TWriteForm::btnPenSize1Click(int size) {
+    if (QAbstractButton* button = m_sizes->button(size)) button->setChecked(true);
+    drawing().PenSize = size;
+    m_settings.SetPalettePensize(size);
+}
+
+void TWriteForm::Shape2MouseDown(ColorShape* swatch, Qt::MouseButton button) {
+    if (button != Qt::LeftButton) return;
+    setDrawColor(swatch->colorRef());
+    m_settings.SetPaletteColor(drawing().DrawColor);
+}
+
+void TWriteForm::btnColorClick() {
+    const auto chosen = dialogs().chooseColor(this, colorFromRef(drawing().DrawColor));
+    if (!chosen) return;
+    setDrawColor(refFromColor(*chosen));
+    m_settings.SetPaletteColor(drawing().DrawColor);
+}
+
+void TWriteForm::FontSettingClick() {
+    const auto chosen = dialogs().chooseFont(this, m_textFont);
+    if (!chosen) return;
+    m_textFont = *chosen;
+    m_host.setTextFont(m_textFont);
+    m_settings.SetPaletteFontname(toCp932(m_textFont.family()));
+    const int points = m_textFont.pointSize() > 0 ? m_textFont.pointSize()
+                                                  : static_cast<int>(std::lround(m_textFont.pointSizeF()));
+    m_settings.SetPaletteFontsize(points);
+    m_settings.SetPaletteFontstyle(fontStyleSum(m_textFont));
+}
+
+void TWriteForm::SpeedButton7Click() {
+    try {
+        UndoLastObject();
+        drawPass(m_host, PagePass::First);
+        Surface& page = m_host.pageSurface();
+        ReplayScribbleLog(page, 0, 0, page.width(), page.height());
+    } catch (const std::exception& error) {
+        // What was drawn before the error stays on the page and is shown.
+        m_host.pageChanged();
+        reportError(error);
+        return;
+    }
+    ShowMemory();
+    m_host.pageChanged();
+}
+
+void TWriteForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace) {
+        SpeedButton7Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TWriteForm::btnClearClick() {
+    m_host.NClearClick();
+    ShowMemory();
+}
+
+void TWriteForm::btnOnTopClick() {
+    const bool onTop = m_btnOnTop->isChecked();
+    const bool shown = isVisible();
+    // Changing the window's flags hides it; show it again where it was.
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown) show();
+    m_settings.SetFormStayontop(onTop);
+}
+
+void TWriteForm::btnCloseClick() {
+    m_host.hideTextBox();
+    drawing().ScribbleMode = false;
+    close();
+}
+
+void TWriteForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TWriteForm::FormClose() {
+    drawing().ScribbleMode = false;
+    m_host.scribbleModeEnded();
+    try {
+        // The layers that lie over the scribbles cover them again.
+        drawPass(m_host, PagePass::Second);
+    } catch (const std::exception& error) {
+        m_host.pageChanged();
+        reportError(error);
+        return;
+    }
+    m_host.pageChanged();
+}
+
+void TWriteForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ShowMemory();
+}
+
+void TWriteForm::ShowMemory() {
+    const int lines = LogLineCount();
+    const int objects = gml().ObjectCount;
+    const QColor color = gml().LogFull ? colorFromRef(255) : palette().color(QPalette::WindowText);
+    for (QLabel* label : {lblMem, lblObj}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+    }
+    if (objects <= kGaugeObjects && lines <= kGaugeLines) {
+        lblMem->hide();
+        lblObj->hide();
+        return;
+    }
+    lblMem->setText(QStringLiteral("mem:") + gaugePercent(lines, kLineCapacity));
+    lblObj->setText(QStringLiteral("obj:") + gaugePercent(objects, kObjectCapacity));
+    lblMem->show();
+    lblObj->show();
+}
+
+}  // namespace tv

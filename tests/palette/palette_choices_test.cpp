@@ -1,0 +1,234 @@
+// The palette's start from the settings and the choices of tool, pen size, colour and text font.
+#include "palette_fixture.h"
+
+#include "palette/color_shape.h"
+#include "surface/colorref.h"
+
+#include <QAbstractButton>
+#include <QToolButton>
+
+namespace tv::test {
+namespace {
+
+const char* const kToolButtons[] = {"SelPen", "SelFont", "selLine", "selBox", "selBoxFill",
+                                    "selCircle", "selCircleFill", "selStump", "selErase"};
+
+// The names of the checked buttons among `names`.
+template <size_t N>
+QStringList checkedAmong(TWriteForm& form, const char* const (&names)[N]) {
+    QStringList out;
+    for (const char* name : names)
+        if (auto* b = form.findChild<QAbstractButton*>(QLatin1String(name)); b && b->isChecked()) out << name;
+    return out;
+}
+
+TEST_F(PaletteTest, StartRestoresToolSizeAndColourAndStoresOutOfRangeValuesAsOne) {
+    struct Case {
+        int mode, pensize;
+        int tool, size;
+        const char* toolButton;
+    };
+    const Case cases[] = {
+        {10, 0, 1, 1, "SelPen"},     // the hidden move tool and an unset size
+        {0, 6, 1, 1, "SelPen"},
+        {-3, -1, 1, 1, "SelPen"},
+        {2, 2, 2, 2, "SelFont"},
+        {5, 3, 5, 3, "selBoxFill"},
+        {9, 5, 9, 5, "selErase"},
+    };
+    const char* const sizes[] = {"btnPenSize1", "btnPenSize2", "btnPenSize3", "btnPenSize4", "btnPenSize5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pensize " << c.pensize);
+        settings.Palette.mode = c.mode;
+        settings.Palette.pensize = c.pensize;
+        settings.Palette.color = 8388736;
+        drawing() = DrawingState{};
+        TWriteForm& f = makeForm();
+        EXPECT_EQ(drawing().DrawTool, c.tool);
+        EXPECT_EQ(settings.Palette.mode, c.tool);
+        EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{c.toolButton});
+        EXPECT_EQ(drawing().PenSize, c.size);
+        EXPECT_EQ(settings.Palette.pensize, c.size);
+        EXPECT_EQ(checkedAmong(f, sizes), QStringList{QString::fromLatin1(sizes[c.size - 1])});
+        EXPECT_EQ(drawing().DrawColor, 8388736);
+        EXPECT_EQ(control<ColorShape>("NowColor")->colorRef(), 8388736);
+    }
+}
+
+TEST_F(PaletteTest, StartPlacesTheWindowAndAppliesStayOnTop) {
+    settings.Form.left2 = 37;
+    settings.Form.top2 = 81;
+    for (bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop);
+        settings.Form.stayontop = onTop;
+        TWriteForm& f = makeForm();
+        EXPECT_EQ(f.pos(), QPoint(37, 81));
+        EXPECT_EQ(control<QToolButton>("btnOnTop")->isChecked(), onTop);
+        EXPECT_EQ(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_EQ(settings.Form.stayontop, onTop);
+        EXPECT_TRUE(f.isHidden());
+    }
+}
+
+TEST_F(PaletteTest, StartGivesTheTextBoxTheStoredFontAndStyleSum) {
+    struct Case {
+        int style;
+        bool bold, italic, underline, strikeOut;
+    };
+    const Case cases[] = {
+        {5, true, false, true, false},
+        {10, false, true, false, true},
+        {15, true, true, true, true},
+        {16, false, false, false, false},
+        {0, false, false, false, false},
+        {-1, false, false, false, false},
+    };
+    settings.Palette.fontname = toCp932(QStringLiteral("ＭＳ 明朝"));
+    settings.Palette.fontsize = 14;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        settings.Palette.fontstyle = c.style;
+        host.textFonts.clear();
+        TWriteForm& f = makeForm();
+        ASSERT_EQ(host.textFonts.size(), 1u);
+        const QFont& font = host.textFonts.back();
+        EXPECT_EQ(font.family(), QStringLiteral("ＭＳ 明朝"));
+        EXPECT_EQ(font.pointSize(), 14);
+        EXPECT_EQ(font.bold(), c.bold);
+        EXPECT_EQ(font.italic(), c.italic);
+        EXPECT_EQ(font.underline(), c.underline);
+        EXPECT_EQ(font.strikeOut(), c.strikeOut);
+        EXPECT_EQ(f.textFont(), font);
+    }
+}
+
+TEST_F(PaletteTest, ClickingAToolOrSizeChoosesItAloneAndStoresIt) {
+    TWriteForm& f = makeForm();
+    const int hidesAtStart = host.hideTextBoxCount;
+    QTest::mouseClick(control("selCircleFill"), Qt::LeftButton);
+    EXPECT_EQ(drawing().DrawTool, 7);
+    EXPECT_EQ(settings.Palette.mode, 7);
+    EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{"selCircleFill"});
+    // Choosing a tool commits and hides a text being typed.
+    EXPECT_EQ(host.hideTextBoxCount, hidesAtStart + 1);
+
+    QTest::mouseClick(control("selLine"), Qt::LeftButton);
+    EXPECT_EQ(drawing().DrawTool, 3);
+    EXPECT_EQ(settings.Palette.mode, 3);
+    EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{"selLine"});
+
+    QTest::mouseClick(control("btnPenSize4"), Qt::LeftButton);
+    EXPECT_EQ(drawing().PenSize, 4);
+    EXPECT_EQ(settings.Palette.pensize, 4);
+    QTest::mouseClick(control("btnPenSize2"), Qt::LeftButton);
+    EXPECT_EQ(drawing().PenSize, 2);
+    EXPECT_EQ(settings.Palette.pensize, 2);
+    EXPECT_FALSE(control<QAbstractButton>("btnPenSize4")->isChecked());
+    // The size does not touch the tool, nor the tool the size.
+    EXPECT_EQ(drawing().DrawTool, 3);
+}
+
+TEST_F(PaletteTest, LeftPressOnASwatchTakesItsColourOtherButtonsChangeNothing) {
+    settings.Palette.color = 16711680;  // blue
+    makeForm();
+    auto* red = control<ColorShape>("Shape11");
+    auto* yellow = control<ColorShape>("Shape14");
+    ASSERT_EQ(red->colorRef(), 255);
+    ASSERT_EQ(yellow->colorRef(), 65535);
+
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(red, button, {}, QPoint(8, 8));
+        EXPECT_EQ(drawing().DrawColor, 16711680);
+        EXPECT_EQ(settings.Palette.color, 16711680);
+        EXPECT_EQ(control<ColorShape>("NowColor")->colorRef(), 16711680);
+    }
+    QTest::mousePress(yellow, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(drawing().DrawColor, 65535);
+    EXPECT_EQ(settings.Palette.color, 65535);
+    EXPECT_EQ(control<ColorShape>("NowColor")->colorRef(), 65535);
+}
+
+TEST_F(PaletteTest, TheFourteenSwatchesHoldTheSixteenColourPaletteInTwoColumns) {
+    makeForm();
+    const int colours[14] = {16777215, 8421504, 12632256, 0, 128, 32896, 32768,
+                             8388608, 8388736, 255, 8421376, 16711935, 65535, 16711680};
+    for (int i = 0; i < 14; ++i) {
+        auto* swatch = control<ColorShape>(QStringLiteral("Shape%1").arg(i + 2).toLatin1().constData());
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->colorRef(), colours[i]) << i;
+        EXPECT_EQ(swatch->geometry(), QRect(i % 2 == 0 ? 8 : 24, 16 + 16 * (i / 2), 17, 17)) << i;
+    }
+}
+
+TEST_F(PaletteTest, ColourDialogOkStoresTheColourCancelKeepsIt) {
+    settings.Palette.color = 128;
+    makeForm();
+    dialogs.colorAnswers.push_back(QColor(0x12, 0x34, 0x56));
+    QTest::mouseClick(control("btnColor"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.lastColorInitial, QColor(128, 0, 0));
+    EXPECT_EQ(drawing().DrawColor, rgbRef(0x12, 0x34, 0x56));
+    EXPECT_EQ(settings.Palette.color, 0x563412);
+    EXPECT_EQ(control<ColorShape>("NowColor")->colorRef(), 0x563412);
+
+    dialogs.colorAnswers.push_back(std::nullopt);
+    QTest::mouseClick(control("btnColor"), Qt::LeftButton);
+    EXPECT_EQ(drawing().DrawColor, 0x563412);
+    EXPECT_EQ(settings.Palette.color, 0x563412);
+}
+
+TEST_F(PaletteTest, FontDialogOkStoresFaceSizeAndStyleSumCancelKeepsThem) {
+    settings.Palette.fontname = toCp932(QStringLiteral("ＭＳ Ｐゴシック"));
+    settings.Palette.fontsize = 9;
+    settings.Palette.fontstyle = 1;
+    makeForm();
+    QFont chosen(QStringLiteral("ＭＳ 明朝"));
+    chosen.setPointSize(20);
+    chosen.setItalic(true);
+    chosen.setStrikeOut(true);
+    dialogs.fontAnswers.push_back(chosen);
+    QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
+    // The dialog opened with the start font.
+    EXPECT_EQ(dialogs.lastFontInitial.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(dialogs.lastFontInitial.bold());
+    EXPECT_EQ(settings.Palette.fontname, toCp932(QStringLiteral("ＭＳ 明朝")));
+    EXPECT_EQ(settings.Palette.fontsize, 20);
+    EXPECT_EQ(settings.Palette.fontstyle, 10);
+    ASSERT_EQ(host.textFonts.size(), 2u);
+    EXPECT_EQ(host.textFonts.back(), chosen);
+
+    dialogs.fontAnswers.push_back(std::nullopt);
+    QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.lastFontInitial, chosen);
+    EXPECT_EQ(settings.Palette.fontstyle, 10);
+    EXPECT_EQ(host.textFonts.size(), 2u);
+}
+
+TEST_F(PaletteTest, WindowIsTheFixedToolWindowWithItsHints) {
+    TWriteForm& f = makeForm();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("パレット"));
+    EXPECT_EQ(f.size(), QSize(137, 407));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_EQ(f.windowType(), Qt::Tool);
+    EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    struct Hint {
+        const char* name;
+        const char16_t* hint;
+    };
+    // The third size hint has never had its digit.
+    const Hint hints[] = {
+        {"btnPenSize1", u"ペンサイズ　１"}, {"btnPenSize2", u"ペンサイズ　２"}, {"btnPenSize3", u"ペンサイズ　"},
+        {"btnPenSize4", u"ペンサイズ　４"}, {"btnPenSize5", u"ペンサイズ　５"}, {"selStump", u"スタンプ"},
+        {"selErase", u"消しゴム"}, {"SpeedButton7", u"元に戻す"}, {"btnClear", u"かきなぐりデータの初期化"},
+        {"btnOnTop", u"パレットウィンドウを常に一番上に表示"}, {"FontSetting", u"文字出力のフォント設定"},
+        {"btnClose", u"閉じる"},
+    };
+    for (const Hint& h : hints) {
+        QWidget* w = control(h.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->toolTip(), QString::fromUtf16(h.hint)) << h.name;
+    }
+}
+
+}  // namespace
+}  // namespace tv::test

@@ -1,0 +1,127 @@
+// The palette window under test, with a stand-in for the main window that owns a real page picture,
+// a bound scribble log and settings that are never written to disk.
+#pragma once
+
+#include "common/cp932.h"
+#include "palette/drawing_state.h"
+#include "palette/palette_host.h"
+#include "palette/write_form.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml.h"
+#include "settings/ini_main.h"
+#include "support/scripted_dialogs.h"
+#include "surface/surface.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv::test {
+
+// Stands in for the main window: the page picture and its month, and a record of what was asked.
+class RecordingHost : public PaletteHost {
+public:
+    RecordingHost() : image(210, 150, QImage::Format_RGB32), surface(&image) {
+        image.setDotsPerMeterX(3780);  // 96 dpi, as the screen picture
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+    }
+
+    Surface& pageSurface() override { return surface; }
+    QDate currentDate() const override { return date; }
+    void pageChanged() override {
+        surface.flush();
+        ++pageChangedCount;
+    }
+    void hideTextBox() override { ++hideTextBoxCount; }
+    void setTextFont(const QFont& font) override { textFonts.push_back(font); }
+    void NClearClick() override {
+        ++clearCount;
+        ResetScribbleLog();
+    }
+    void scribbleModeEnded() override { ++modeEndedCount; }
+
+    // The page as the host shows it.
+    QImage page() {
+        surface.flush();
+        return image.copy();
+    }
+
+    QImage image;
+    Surface surface;
+    QDate date{2024, 5, 15};
+    int pageChangedCount = 0;
+    int hideTextBoxCount = 0;
+    int clearCount = 0;
+    int modeEndedCount = 0;
+    std::vector<QFont> textFonts;
+};
+
+class PaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.SetAutoSave(false);
+        settings.CalNumFontName = toCp932(QStringLiteral("ＭＳ ゴシック"));
+        settings.CalNumFontSize = 10;
+        settings.YobiFontName = toCp932(QStringLiteral("ＭＳ ゴシック"));
+        settings.YobiFontSize = 8;
+        drawing() = DrawingState{};
+        calWrt() = CalWrtState{};
+        calWrt().IniMain = &settings;
+        calWrt().Today = QDate(1900, 1, 1);
+        for (auto& p : gml().StampPictures) p = QImage();
+        for (auto& m : gml().StampMasks) m = QImage();
+        AttachScribbleLog(store);
+        ResetScribbleLog();
+    }
+    void TearDown() override {
+        form.reset();
+        DetachScribbleLog();
+        calWrt() = CalWrtState{};
+    }
+
+    TWriteForm& makeForm() {
+        form = std::make_unique<TWriteForm>(settings, host);
+        return *form;
+    }
+
+    template <typename T = QWidget>
+    T* control(const char* name) {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // The first pass of the month shown, onto the host's page.
+    void drawFirstPass() {
+        DrawPagePass(host.surface, host.date.year(), host.date.month(),
+                     QRect(0, 0, host.image.width(), host.image.height()), PagePass::First, PageTarget::Screen);
+    }
+
+    // Appends a filled box object from (x, y) with size (w, h) in tenths of the page.
+    static void addFilledBox(int colorRef, int x, int y, int w, int h) {
+        AddLogLine("E");
+        AddLogLine(std::to_string(colorRef));
+        AddLogLine("1");
+        AddLogLine(std::to_string(x * 10000000) + "_" + std::to_string(y * 10000000));
+        AddLogLine(std::to_string(w * 10000000) + "_" + std::to_string(h * 10000000));
+        EndScribbleObject();
+    }
+
+    // The page drawn afresh with the log replayed over it, as the main window shows a month.
+    QImage pageWithLog() {
+        drawFirstPass();
+        ReplayScribbleLog(host.surface, 0, 0, host.image.width(), host.image.height());
+        return host.page();
+    }
+
+    ScribbleLines store;
+    TIni_Main settings;
+    RecordingHost host;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TWriteForm> form;
+};
+
+}  // namespace tv::test
