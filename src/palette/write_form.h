@@ -28,6 +28,8 @@ QString gaugePercent(int value, int whole);
 QFont textFontFromSettings(const std::string& faceCp932, int pointSize, int styleSum);
 int fontStyleSum(const QFont& font);
 
+// The main window shows the palette with show() and ends it with close(): closing, by any way, ends
+// scribble mode and draws the on-top layers again; a bare hide() does neither.
 class TWriteForm : public QWidget {
     Q_OBJECT
 public:

@@ -133,6 +133,9 @@ void TWriteForm::closeEvent(QCloseEvent* event) {
 }
 
 void TWriteForm::FormClose() {
+    // Closing by the window's close box ends scribble mode too, so the text box must not stay open
+    // on the page to be committed later (the close button has hidden it already).
+    m_host.hideTextBox();
     drawing().ScribbleMode = false;
     m_host.scribbleModeEnded();
     try {

@@ -104,13 +104,13 @@ TEST_F(PaletteTest, StartGivesTheTextBoxTheStoredFontAndStyleSum) {
 
 TEST_F(PaletteTest, ClickingAToolOrSizeChoosesItAloneAndStoresIt) {
     TWriteForm& f = makeForm();
-    const int hidesAtStart = host.hideTextBoxCount;
+    host.textBoxShown = true;
     QTest::mouseClick(control("selCircleFill"), Qt::LeftButton);
     EXPECT_EQ(drawing().DrawTool, 7);
     EXPECT_EQ(settings.Palette.mode, 7);
     EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{"selCircleFill"});
     // Choosing a tool commits and hides a text being typed.
-    EXPECT_EQ(host.hideTextBoxCount, hidesAtStart + 1);
+    EXPECT_FALSE(host.textBoxShown);
 
     QTest::mouseClick(control("selLine"), Qt::LeftButton);
     EXPECT_EQ(drawing().DrawTool, 3);

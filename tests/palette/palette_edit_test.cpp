@@ -153,24 +153,26 @@ TEST_F(PaletteTest, CloseEndsScribbleModeAndDrawsTheOnTopLayersAgain) {
     QImage covered(host.image.size(), QImage::Format_RGB32);
     covered.fill(QColor(0, 200, 0));
     ASSERT_NE(expected, covered) << "the second pass must draw something for this test to see it";
-    const int hides = host.hideTextBoxCount;
+    host.textBoxShown = true;
 
     QTest::mouseClick(control("btnClose"), Qt::LeftButton);
     EXPECT_TRUE(f.isHidden());
     EXPECT_FALSE(drawing().ScribbleMode);
-    EXPECT_EQ(host.hideTextBoxCount, hides + 1);
+    EXPECT_FALSE(host.textBoxShown);
     EXPECT_EQ(host.modeEndedCount, 1);
     EXPECT_EQ(host.pageChangedCount, 1);
     EXPECT_EQ(host.page(), expected);
 }
 
-TEST_F(PaletteTest, ClosingByTheWindowAlsoEndsScribbleMode) {
+TEST_F(PaletteTest, ClosingByTheWindowAlsoEndsScribbleModeAndTheTextBox) {
     TWriteForm& f = makeForm();
     f.show();
     drawing().ScribbleMode = true;
+    host.textBoxShown = true;
     f.close();
     EXPECT_TRUE(f.isHidden());
     EXPECT_FALSE(drawing().ScribbleMode);
+    EXPECT_FALSE(host.textBoxShown);
     EXPECT_EQ(host.modeEndedCount, 1);
     EXPECT_EQ(host.pageChangedCount, 1);
 }

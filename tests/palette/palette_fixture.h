@@ -35,7 +35,7 @@ public:
         surface.flush();
         ++pageChangedCount;
     }
-    void hideTextBox() override { ++hideTextBoxCount; }
+    void hideTextBox() override { textBoxShown = false; }
     void setTextFont(const QFont& font) override { textFonts.push_back(font); }
     void NClearClick() override {
         ++clearCount;
@@ -53,7 +53,7 @@ public:
     Surface surface;
     QDate date{2024, 5, 15};
     int pageChangedCount = 0;
-    int hideTextBoxCount = 0;
+    bool textBoxShown = false;
     int clearCount = 0;
     int modeEndedCount = 0;
     std::vector<QFont> textFonts;
