@@ -199,22 +199,24 @@ TEST_F(DataFileTest, KilledWhileSavingLeavesAWholeFile) {
 }
 
 TEST_F(DataFileTest, LargeJunkFileLoadsInLinearTimeAndIsLeftAsItWas) {
-    // 50 MB of lines of random printable junk under a valid header, with binary bytes mixed in.
-    QByteArray bytes = kHeaderBytes;
-    bytes.reserve(52 * 1024 * 1024);
+    // 50 MB of junk lines under a valid header: a block of random bytes (NUL, high bytes and all) cut
+    // into lines of random length, repeated.
+    QByteArray block;
     std::mt19937 random(1);
     std::uniform_int_distribution<int> length(0, 80), byte(0, 255);
-    size_t expectedLines = 3;
-    while (bytes.size() < 50 * 1024 * 1024) {
+    size_t blockLines = 0;
+    while (block.size() < 1024 * 1024) {
         const int n = length(random);
         for (int k = 0; k < n; ++k) {
-            char c = static_cast<char>(byte(random));
-            if (c == '\r' || c == '\n') c = '\0';
-            bytes += c;
+            const char c = static_cast<char>(byte(random));
+            block += (c == '\r' || c == '\n') ? '\0' : c;
         }
-        bytes += "\r\n";
-        ++expectedLines;
+        block += "\r\n";
+        ++blockLines;
     }
+    QByteArray bytes = kHeaderBytes;
+    for (int k = 0; k < 50; ++k) bytes += block;
+    const size_t expectedLines = 3 + 50 * blockLines;
     const QString file = path("MEPO209912.DAT");
     writeBytes(file, bytes);
     QElapsedTimer timer;
