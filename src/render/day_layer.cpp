@@ -65,6 +65,17 @@ void forEachDay(const TIni_Main& ini, int year, int month, const Band& grid, Vis
     }
 }
 
+// The colours of the three day kinds, read once per layer.
+struct KindTable {
+    KindColours normal, sat, sun;
+    explicit KindTable(const TIni_Main& ini)
+        : normal(calNumColours(ini, DayKind::Normal)), sat(calNumColours(ini, DayKind::Sat)),
+          sun(calNumColours(ini, DayKind::Sun)) {}
+    const KindColours& operator[](DayKind kind) const {
+        return kind == DayKind::Sun ? sun : kind == DayKind::Sat ? sat : normal;
+    }
+};
+
 // Gives the surface its pen back when a layer ends.
 class PenKeeper {
 public:
@@ -114,10 +125,11 @@ QPoint holidayPlace(const CellRect& cell, int textWidth, int textHeight, int hAl
 void PaintCalBack(Surface& canvas, int year, int month, const Band& band, bool /*printing*/) {
     const TIni_Main& ini = renderSettings();
     PenKeeper keep(canvas);
+    const KindTable kinds(ini);
     canvas.setBrushColor(0xFFFFFF);
     canvas.setBrushStyle(BrushStyle::Clear);
     forEachDay(ini, year, month, band, [&](const DayCell& cell) {
-        const KindColours c = calNumColours(ini, cell.kind);
+        const KindColours& c = kinds[cell.kind];
         canvas.setBrushColor(c.colour[4]);
         if (c.use[4]) canvas.fillRect(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
     });
@@ -126,6 +138,7 @@ void PaintCalBack(Surface& canvas, int year, int month, const Band& band, bool /
 void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool /*printing*/) {
     const TIni_Main& ini = renderSettings();
     PenKeeper keep(canvas);
+    const KindTable kinds(ini);
     canvas.setBrushColor(0xFFFFFF);
     canvas.setBrushStyle(BrushStyle::Clear);
     const FontState numberFont = settingsFont(ini.CalNumFontName, ini.CalNumFontSize);
@@ -141,7 +154,7 @@ void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool /*
             numberHeight = canvas.textHeight(QStringLiteral("0"));
             indentsRead = true;
         }
-        const KindColours c = calNumColours(ini, cell.kind);
+        const KindColours& c = kinds[cell.kind];
         const QString number = QString::number(cell.day);
         const QPoint at = numberPlace(cell.rect, canvas.textWidth(number), numberHeight, ini.CalNumHAlign,
                                       ini.CalNumVAlign, hIndent, vIndent);
@@ -161,12 +174,13 @@ void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool /*
 void PaintCalLine(Surface& canvas, int year, int month, const Band& band, bool printing) {
     const TIni_Main& ini = renderSettings();
     PenKeeper keep(canvas);
+    const KindTable kinds(ini);
     canvas.setBrushColor(0xFFFFFF);
     canvas.setBrushStyle(BrushStyle::Clear);
     const QDate today = calWrt().Today.value_or(QDate::currentDate());
     const bool todayShown = !printing && today.year() == year && today.month() == month;
     forEachDay(ini, year, month, band, [&](const DayCell& cell) {
-        const KindColours c = calNumColours(ini, cell.kind);
+        const KindColours& c = kinds[cell.kind];
         canvas.setPenColor(c.colour[3]);
         canvas.setPenWidth(1);
         // Today's mark replaces the frame, so it shows only where the frame is switched on.
