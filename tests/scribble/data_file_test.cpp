@@ -128,19 +128,25 @@ TEST_F(DataFileTest, SaveUnderARegularFileFailsWithBothMessages) {
     EXPECT_EQ(readBytes(notAFolder), "keep");
 }
 
-TEST_F(DataFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the disk-full case covers this";
+TEST_F(DataFileTest, SaveIntoAReadOnlyFolderOrFileKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes whatever the permission bits say; the disk-full case covers this";
     const QString folder = path("ro");
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString file = folder + "/MEPO200210.DAT";
-    writeBytes(file, "old contents\r\n");
+    const QString inLockedFolder = folder + "/MEPO200210.DAT";
+    const QString lockedFile = path("MEPO200211.DAT");
+    writeBytes(inLockedFolder, "old contents\r\n");
+    writeBytes(lockedFile, "old contents\r\n");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(lockedFile, QFileDevice::ReadOwner);
     AddLogLine("Z");
     EndScribbleObject();
-    EXPECT_FALSE(SaveScribbleLog(file));
+    for (const QString& file : {inLockedFolder, lockedFile}) {
+        dialogs.messages.clear();
+        EXPECT_FALSE(SaveScribbleLog(file));
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{kSaveFailed + file});  // the folder exists: one message
+        EXPECT_EQ(readBytes(file), "old contents\r\n");
+    }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{kSaveFailed + file});  // the folder exists: one message
-    EXPECT_EQ(readBytes(file), "old contents\r\n");
 }
 
 // A write that runs out of room (the file size limit stands in for a full disk, and binds root too)
