@@ -255,9 +255,16 @@ TEST_F(PageTest, SettingsOutsideTheDialogRangesStillRenderQuickly) {
     };
     writeHolidays("0101        元日\n");
     for (const auto& [name, change] : cases) {
-        SetUp();
-        writeHolidays("0101        元日\n");
-        change(ini);
+        // Each case starts from the store's own defaults with every element of the page switched on.
+        TIni_Main fresh;
+        fresh.SetAutoSave(false);
+        distinctLayerColours(fresh);
+        fresh.UseHolyday = fresh.UseHoliColor1 = fresh.UseHoliColor2 = fresh.UseBmp = 1;
+        fresh.UseCalNumNormalColor1 = fresh.UseCalNumNormalColor2 = fresh.UseCalNumNormalColor3 = 1;
+        fresh.UseCalNumNormalColor4 = fresh.UseCalNumSunColor1 = fresh.UseCalNumSunColor2 = 1;
+        fresh.UseCalNumSunColor3 = fresh.UseCalNumSunColor4 = 1;
+        change(fresh);
+        calWrt().IniMain = &fresh;
         QImage img = blankPage(400, 300);
         Surface s(&img);
         QElapsedTimer timer;
