@@ -18,8 +18,8 @@ int roundToInt(double v) {
 bool tryStrToInt(std::string_view text, int& out) {
     size_t pos = 0;
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
+    if (pos < text.size() && text[pos] == '-') {
+        negative = true;
         ++pos;
     }
     if (pos == text.size()) return false;

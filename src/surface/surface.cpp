@@ -4,6 +4,7 @@
 #include "surface/fonts.h"
 
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <algorithm>
 
 namespace tv {
@@ -99,7 +100,17 @@ void Surface::lineTo(int x, int y) {
         applyPen(p, colorFromRef(m_pen.color));
     }
     p.setBrush(Qt::NoBrush);
-    if (from == m_penPos && std::clamp(m_pen.width, 1, kMaxPenWidth) == 1) return;  // GDI draws nothing
+    if (from == m_penPos) {
+        // A line from a point to itself: nothing with a one-pixel pen, as the GDI does; a wide pen
+        // with its round ends leaves a dot.
+        const int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
+        if (width == 1) return;
+        QPainterPath dot;
+        dot.addEllipse(QPointF(x + 0.5, y + 0.5), width / 2.0, width / 2.0);
+        p.setPen(Qt::NoPen);
+        p.fillPath(dot, m_pen.mode == PenMode::Invert ? QColor(Qt::black) : colorFromRef(m_pen.color));
+        return;
+    }
     double x0 = from.x(), y0 = from.y(), x1 = x, y1 = y;
     if (!clipToBand(x0, y0, x1, y1)) return;
     p.drawLine(QPoint(static_cast<int>(x0), static_cast<int>(y0)), QPoint(static_cast<int>(x1), static_cast<int>(y1)));

@@ -18,7 +18,7 @@ TEST(Numbers, StrictIntegerConversion) {
     const struct { const char* text; bool ok; int value; } cases[] = {
         {"0", true, 0}, {"-25000000", true, -25000000}, {"2147483647", true, INT_MAX},
         {"-2147483648", true, INT_MIN}, {"2147483648", false, 0}, {"99999999999999999999", false, 0},
-        {"", false, 0}, {"-", false, 0}, {" 1", false, 0}, {"1 ", false, 0}, {"12px", false, 0}, {"1.0", false, 0},
+        {"", false, 0}, {"-", false, 0}, {"+5", false, 0}, {"--5", false, 0}, {" 1", false, 0}, {"1 ", false, 0}, {"12px", false, 0}, {"1.0", false, 0},
     };
     for (const auto& c : cases) {
         int v = 0;

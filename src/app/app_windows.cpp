@@ -1,0 +1,40 @@
+#include "app/app_windows.h"
+
+#include "app/page_view.h"
+#include "palette/write_form.h"
+#include "print/edit_form.h"
+#include "print/preview_form.h"
+#include "print/prtset_form.h"
+#include "settings/gui/property_form.h"
+
+namespace tv {
+
+AppWindows::AppWindows(const StartOptions& options) : m_main(std::make_unique<TCalForm>(options)) {
+    if (m_main->refused()) return;  // another copy holds the data folder: no other window is made
+    m_palette = std::make_unique<TWriteForm>(*m_main->iniMain(), *m_main);
+    m_main->setPalette(m_palette.get());
+    m_preview = std::make_unique<TPreviewForm>();
+    TCalForm* form = m_main.get();
+    m_printForm = std::make_unique<TPrtsetForm>(
+        PrintSource{[form] { return static_cast<const QImage*>(&form->mainImg()->bitmap()); },
+                    [form] { return form->currentDate(); }},
+        m_main.get());
+    m_main->setPrintForm(m_printForm.get());
+    m_propertyForm = std::make_unique<TPropertyForm>(*m_main->iniMain(), m_main.get());
+    m_main->setPropertyForm(m_propertyForm.get());
+    m_editForm = std::make_unique<TEditForm>(m_main.get());
+    m_propertyForm->setDateEditor(m_editForm.get());
+}
+
+AppWindows::~AppWindows() {
+    // The dialogs go first; the main window goes last, and with it the settings store writes its file.
+    m_editForm.reset();
+    m_propertyForm.reset();
+    m_printForm.reset();
+    m_preview.reset();
+    if (m_main) m_main->setPalette(nullptr);
+    m_palette.reset();
+    m_main.reset();
+}
+
+}  // namespace tv

@@ -1,0 +1,428 @@
+#include "app/cal_form.h"
+
+#include "app/button_icons.h"
+#include "app/data_folder_lock.h"
+#include "app/page_view.h"
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "dialogs/dialogs.h"
+#include "holiday/holiday_checker.h"
+#include "palette/drawing_state.h"
+#include "palette/write_form.h"
+#include "render/cal_wrt.h"
+#include "settings/ini_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tv {
+namespace {
+
+constexpr int kTopPanelHeight = 27;
+constexpr int kStatusHeight = 19;
+constexpr int kHandleSize = 10;
+
+QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, ButtonPicture picture) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    b->setIcon(buttonIcon(picture));
+    b->setIconSize(QSize(20, 20));
+    b->setFixedSize(25, 25);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+TCalForm::TCalForm(const StartOptions& options, QWidget* parent) : QWidget(parent), m_today(options.today) {
+    setWindowTitle(QStringLiteral("ふわりもこぺったろぉ"));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    buildControls();
+    ProgramFolder = QFileInfo(options.programFile).absolutePath() + QLatin1Char('/');
+    const QFileInfo program(options.programFile);
+    IniMain = std::make_unique<TIni_Main>();
+    IniMain->SetFileName(program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini"));
+    FormCreate();
+}
+
+TCalForm::~TCalForm() {
+    // FormDestroy: the renderer forgets the shared objects, then the settings are written by the store.
+    calWrt().IniMain = nullptr;
+    calWrt().HolidayChecker = nullptr;
+    calWrt().PageBitmap = QImage();
+    if (m_logBound) DetachScribbleLog();
+    HolidayChecker.reset();
+    IniMain.reset();
+}
+
+void TCalForm::buildControls() {
+    resize(724, 615);
+    TopPanel = new QWidget(this);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopRPanel = new QWidget(TopPanel);
+    TopRPanel->setObjectName(QStringLiteral("TopRPanel"));
+    TopLPanel = new QWidget(TopPanel);
+    TopLPanel->setObjectName(QStringLiteral("TopLPanel"));
+
+    auto* left = new QHBoxLayout(TopRPanel);
+    left->setContentsMargins(1, 1, 1, 1);
+    left->setSpacing(1);
+    btnClose = flatButton(TopRPanel, "btnClose", QStringLiteral("終了"), ButtonPicture::Close);
+    btnPrint = flatButton(TopRPanel, "btnPrint", QStringLiteral("イメージの印刷"), ButtonPicture::Print);
+    btnPrev = flatButton(TopRPanel, "btnPrev", QStringLiteral("前月へ移動 [PageUp]"), ButtonPicture::Prev);
+    btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
+    btnCalChg = flatButton(TopRPanel, "btnCalChg", QStringLiteral("年月を変更する"), ButtonPicture::Calendar);
+
+    pnlPickYM = new QFrame(TopRPanel);
+    pnlPickYM->setObjectName(QStringLiteral("pnlPickYM"));
+    pnlPickYM->setFrameShape(QFrame::Panel);
+    pnlPickYM->setFrameShadow(QFrame::Sunken);
+    auto* pick = new QHBoxLayout(pnlPickYM);
+    pick->setContentsMargins(2, 0, 2, 0);
+    pick->setSpacing(3);
+    QFont big = font();
+    big.setPixelSize(16);
+    sedYY = new QSpinBox(pnlPickYM);
+    sedYY->setObjectName(QStringLiteral("sedYY"));
+    sedYY->setRange(1950, 2099);
+    sedYY->setFont(big);
+    sedYY->setFixedWidth(68);
+    cmbMM = new QComboBox(pnlPickYM);
+    cmbMM->setObjectName(QStringLiteral("cmbMM"));
+    cmbMM->setFont(big);
+    for (int m = 1; m <= 12; ++m) cmbMM->addItem(QString::number(m));
+    btnSelYM = new QPushButton(QStringLiteral("決定"), pnlPickYM);
+    btnSelYM->setObjectName(QStringLiteral("btnSelYM"));
+    btnNow = new QPushButton(QStringLiteral("本日へ移動"), pnlPickYM);
+    btnNow->setObjectName(QStringLiteral("btnNow"));
+    pick->addWidget(sedYY);
+    pick->addWidget(new QLabel(QStringLiteral("年"), pnlPickYM));
+    pick->addWidget(cmbMM);
+    pick->addWidget(new QLabel(QStringLiteral("月"), pnlPickYM));
+    pick->addWidget(btnSelYM);
+    pick->addWidget(btnNow);
+    pnlPickYM->hide();
+
+    for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),
+                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(pnlPickYM)})
+        left->addWidget(w);
+    left->addStretch();
+
+    auto* right = new QHBoxLayout(TopLPanel);
+    right->setContentsMargins(1, 1, 1, 1);
+    right->setSpacing(1);
+    btnProperty = flatButton(TopLPanel, "btnProperty", QStringLiteral("ふわりもこぺったろぉ設定"), ButtonPicture::Property);
+    btnSetting = new QToolButton(TopLPanel);
+    btnSetting->setObjectName(QStringLiteral("btnSetting"));
+    btnSetting->setText(QStringLiteral("書きなぐり"));
+    btnSetting->setToolTip(QStringLiteral("かきなぐりパレットを表示"));
+    btnSetting->setCheckable(true);
+    btnSetting->setAutoRaise(true);
+    btnSetting->setIcon(buttonIcon(ButtonPicture::Scribble));
+    btnSetting->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnSetting->setFixedHeight(25);
+    btnSetting->setFocusPolicy(Qt::NoFocus);
+    right->addStretch();
+    right->addWidget(btnProperty);
+    right->addWidget(btnSetting);
+
+    MainImg = new PageView(this);
+    MainImg->setObjectName(QStringLiteral("MainImg"));
+    MainImg->onMouseDown = [this](Qt::MouseButton b, int x, int y) { MainImgMouseDown(b, x, y); };
+    MainImg->onMouseMove = [this](int x, int y) { MainImgMouseMove(x, y); };
+    MainImg->onMouseUp = [this](Qt::MouseButton b, int x, int y) { MainImgMouseUp(b, x, y); };
+
+    InputMemo = new QPlainTextEdit(this);
+    InputMemo->setObjectName(QStringLiteral("InputMemo"));
+    InputMemo->setFrameShape(QFrame::Box);
+    InputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    InputMemo->setGeometry(0, 0, 105, 169);
+    InputMemo->setMinimumSize(0, 0);
+    InputMemo->hide();
+    InputMemo->installEventFilter(this);
+
+    struct HandleDef { QWidget** slot; const char* name; int tag; Qt::CursorShape cursor; };
+    const HandleDef handles[] = {{&bvlPos, "bvlPos", 1, Qt::ArrowCursor}, {&bvlWidth, "bvlWidth", 2, Qt::SizeHorCursor},
+                                 {&bvlHeight, "bvlHeight", 3, Qt::SizeVerCursor}, {&bvlSize, "bvlSize", 4, Qt::SizeFDiagCursor}};
+    for (const HandleDef& h : handles) {
+        auto* w = new QFrame(this);
+        w->setObjectName(QString::fromLatin1(h.name));
+        w->setProperty("tag", h.tag);
+        w->setFrameShape(QFrame::Box);
+        w->setAutoFillBackground(true);
+        w->setStyleSheet(QStringLiteral("background: white; border: 1px solid black;"));
+        w->setFixedSize(kHandleSize, kHandleSize);
+        w->setCursor(h.cursor);
+        w->hide();
+        w->installEventFilter(this);
+        *h.slot = w;
+    }
+
+    CalPanel = new QWidget(this);
+    CalPanel->setObjectName(QStringLiteral("CalPanel"));
+    auto* status = new QHBoxLayout(CalPanel);
+    status->setContentsMargins(2, 0, 2, 0);
+    status->setSpacing(2);
+    CalPanelClock = new QLabel(CalPanel);
+    CalPanelClock->setFixedWidth(150);
+    CalPanelMiddle = new QLabel(CalPanel);
+    CalPanelMiddle->setFixedWidth(100);
+    CalPanelVersion = new QLabel(QStringLiteral("Tovimarelsky  V 1.3    "), CalPanel);
+    CalPanelVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {CalPanelClock, CalPanelMiddle, CalPanelVersion}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        status->addWidget(l);
+    }
+    status->setStretch(2, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TCalForm::Timer1Timer);
+
+    connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnPrev, &QToolButton::clicked, this, [this] { btnPrevClick(btnPrev); });
+    connect(btnNext, &QToolButton::clicked, this, [this] { btnPrevClick(btnNext); });
+    connect(btnCalChg, &QToolButton::clicked, this, [this] { btnCalChgClick(); });
+    connect(btnSelYM, &QPushButton::clicked, this, [this] { btnSelYMClick(); });
+    connect(btnNow, &QPushButton::clicked, this, [this] { btnNowClick(); });
+    connect(btnProperty, &QToolButton::clicked, this, [this] { btnPropertyClick(); });
+    connect(btnSetting, &QToolButton::clicked, this, [this] { btnSettingClick(); });
+
+    // The window sees every key before its controls do.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    layoutControls();
+}
+
+int TCalForm::topPanelHeight() const { return kTopPanelHeight; }
+
+void TCalForm::layoutControls() {
+    const int w = width(), h = height();
+    TopPanel->setGeometry(0, 0, w, kTopPanelHeight);
+    const int leftWidth = 137;
+    TopLPanel->setGeometry(std::max(0, w - leftWidth), 0, leftWidth, kTopPanelHeight);
+    TopRPanel->setGeometry(0, 0, std::max(0, w - leftWidth), kTopPanelHeight);
+    MainImg->setGeometry(0, kTopPanelHeight, w, std::max(1, h - kTopPanelHeight - kStatusHeight));
+    CalPanel->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+}
+
+QDate TCalForm::today() const { return m_today ? *m_today : QDate::currentDate(); }
+
+QString TCalForm::dataFileName(const QDate& date) const {
+    return DataFolder + QStringLiteral("MEPO") + date.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".DAT");
+}
+
+void TCalForm::FormCreate() {
+    SkipResize = true;
+    // Settings.
+    IniMain->SetAutoSave(true);
+    guarded([&] { IniMain->LoadSettings(); });
+
+    // The data folder: the stored one when it exists, else "calendar" beside the program, which is
+    // created when missing so that a first run can keep its scribbles.
+    QString folder = fromCp932(IniMain->DataFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = ProgramFolder + QStringLiteral("calendar");
+        IniMain->SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
+        QDir().mkpath(folder);
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    DataFolder = folder;
+
+    m_lock = std::make_unique<DataFolderLock>(DataFolder);
+    if (!m_lock->acquired()) {
+        // Another copy writes this folder: say so and touch nothing, not even the settings file.
+        IniMain->SetAutoSave(false);
+        dialogs().message(this, MessageIcon::Warning,
+                          QStringLiteral("このデータフォルダは別のふわりもこぺったろぉが使用中です。\r\n%1")
+                              .arg(QDir::toNativeSeparators(DataFolder)));
+        m_closed = true;
+        m_refused = true;
+        SkipResize = true;
+        return;
+    }
+
+    HolidayChecker = std::make_unique<THolidayChecker>();
+    calWrt().IniMain = IniMain.get();
+    calWrt().HolidayChecker = HolidayChecker.get();
+    calWrt().PictureFolder = DataFolder;
+    calWrt().Today = m_today;
+    guarded([&] { HolidayChecker->Load(DataFolder + QStringLiteral("holiday.txt")); });
+
+    // Place the window as it was left.
+    applyPlace();
+    layoutControls();
+
+    MainImg->resizeBitmap();
+    calWrt().PageBitmap = QImage();
+    loadStamps();
+
+    drawing() = DrawingState();
+    HandleMode = -1;
+    MainImg->surface().setPen({0, 1, PenMode::Copy});
+
+    CurrentDate = today();
+    sedYY->setValue(CurrentDate.year());
+    cmbMM->setCurrentIndex(CurrentDate.month() - 1);
+
+    AttachScribbleLog(SaveString);
+    ResetScribbleLog();
+    m_logBound = true;
+    bool drawn = false;
+    guarded([&] {
+        composeMonth();
+        drawn = true;
+    });
+    Timer1->start();
+    Timer1Timer();
+    m_startedCleanly = drawn;
+    SkipResize = false;
+}
+
+void TCalForm::loadStamps() {
+    guarded([&] { LoadStampPictures(DataFolder); });
+}
+
+void TCalForm::Timer1Timer() {
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    CalPanelClock->setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                           locale.toString(now.time(), QStringLiteral("HH:mm:ss")));
+}
+
+void TCalForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+    FormResize();
+}
+
+void TCalForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) FormResize();
+}
+
+void TCalForm::FormResize() {
+    if (SkipResize || m_closed || isMinimized()) return;
+    if (MainImg->width() == MainImg->clientWidth() && MainImg->height() == MainImg->clientHeight()) return;
+    MainImg->resizeBitmap();
+    btnSelYMClick();
+}
+
+void TCalForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TCalForm::FormClose() {
+    if (m_closed) return;
+    SkipResize = true;
+    // A text still being typed is recorded before the month is saved.
+    leaveTextBox();
+    InputMemo->hide();
+    SaveScribbleLog(CurrentDataFile);
+    DetachScribbleLog();
+    m_logBound = false;
+    m_closed = true;
+    storePlace(StoreWhen::NormalOnly);
+    if (m_palette) {
+        IniMain->SetFormTop2(m_palette->y());
+        IniMain->SetFormLeft2(m_palette->x());
+    }
+    Timer1->stop();
+}
+
+void TCalForm::storePlace(StoreWhen when) {
+    const Qt::WindowStates st = windowState();
+    const int state = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    IniMain->SetFormState(state);
+    if (state == 0 || when == StoreWhen::AnyState) {
+        IniMain->SetFormTop(y());
+        IniMain->SetFormLeft(x());
+        IniMain->SetFormWidth(width());
+        IniMain->SetFormHeight(height());
+    }
+}
+
+void TCalForm::applyPlace() {
+    const bool skip = SkipResize;
+    SkipResize = true;  // one redraw for the whole change, not one per step
+    setWindowState(Qt::WindowNoState);
+    move(IniMain->Form.left, IniMain->Form.top);
+    resize(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
+    if (IniMain->Form.state == 2) setWindowState(Qt::WindowMaximized);
+    else if (IniMain->Form.state == 1) setWindowState(Qt::WindowMinimized);
+    SkipResize = skip;
+    layoutControls();
+}
+
+void TCalForm::changed(const QRect& box, int penWidth) {
+    const int m = std::clamp(penWidth, 1, 1000) + 2;
+    MainImg->showChanged(box.normalized().adjusted(-m, -m, m, m));
+}
+
+Surface& TCalForm::pageSurface() { return MainImg->surface(); }
+
+void TCalForm::pageChanged() { MainImg->showChanged(); }
+
+bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Key preview: the window acts on PageUp and PageDown before the focused control, which
+        // still receives the key. The event reaches this filter once per widget it passes through,
+        // so act only where it first arrives.
+        QWidget* first = QApplication::focusWidget();
+        if (!first || (first != this && !isAncestorOf(first))) first = this;
+        if (watched != first) break;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp) btnPrevClick(btnPrev);
+        else if (key == Qt::Key_PageDown) btnPrevClick(btnNext);
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == InputMemo) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Switching to another window is no exit from the text box; moving within this one is.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) InputMemoExit();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == bvlPos || w == bvlWidth || w == bvlHeight || w == bvlSize)) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint p = me->position().toPoint();
+            if (event->type() == QEvent::MouseButtonPress) bvlPosMouseDown(w, p.x(), p.y());
+            else if (event->type() == QEvent::MouseMove) bvlPosMouseMove(w, p.x(), p.y());
+            else bvlPosMouseUp(w, p.x(), p.y());
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tv

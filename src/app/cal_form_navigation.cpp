@@ -1,0 +1,154 @@
+// The main window's month change and the commands that lead to it: previous and next month, the
+// month picker, today's month, clearing the month, and the settings and print dialogs.
+#include "app/cal_form.h"
+
+#include "app/page_view.h"
+#include "dialogs/dialogs.h"
+#include "palette/write_form.h"
+#include "print/prtset_form.h"
+#include "render/cal_wrt.h"
+#include "settings/gui/property_form.h"
+#include "settings/ini_main.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace tv {
+
+void TCalForm::showPaletteGauge() {
+    if (m_palette) m_palette->ShowMemory();
+}
+
+QString TCalForm::refusedFileName(const QString& dataFile) {
+    // A name the program never reads back as a month: MEPOyyyymm.DAT.refused, .refused2, ...
+    QString name = dataFile + QStringLiteral(".refused");
+    for (int n = 2; QFileInfo::exists(name); ++n) name = dataFile + QStringLiteral(".refused") + QString::number(n);
+    return name;
+}
+
+void TCalForm::loadMonthFile() {
+    if (!QFileInfo::exists(CurrentDataFile)) return;
+    const LoadResult result = LoadScribbleLog(CurrentDataFile);
+    if (result == LoadResult::Loaded) return;
+    // The log now holds only its header and would replace the file at the next save. The refused file
+    // is kept under another name first, so nothing the user wrote is lost.
+    QFile::rename(CurrentDataFile, refusedFileName(CurrentDataFile));
+}
+
+void TCalForm::composeMonth() {
+    // First pass (the whole page, which also refreshes the clean page), the month's file, the replay,
+    // then the layers that lie over the scribbles. The log always belongs to the month shown, even
+    // when drawing fails half way; the first error is reported at the end.
+    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    Surface& s = MainImg->surface();
+    std::exception_ptr error;
+    try {
+        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    ResetScribbleLog();
+    CurrentDataFile = dataFileName(CurrentDate);
+    loadMonthFile();
+    try {
+        ReplayScribbleLog(s, 0, 0, page.width(), page.height());
+        if (!error) DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::Second, PageTarget::Screen);
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    s.setPen({0, 1, PenMode::Copy});
+    MainImg->showChanged();
+    if (error) std::rethrow_exception(error);
+}
+
+void TCalForm::redrawFromLog() {
+    // Draws the month shown from the log in memory, without saving or loading.
+    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    Surface& s = MainImg->surface();
+    s.setBrushColor(0xFFFFFF);
+    s.fillRect(0, 0, page.width(), page.height());
+    guarded([&] {
+        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen);
+        ReplayScribbleLog(s, 0, 0, page.width(), page.height());
+        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::Second, PageTarget::Screen);
+    });
+    s.setPen({0, 1, PenMode::Copy});
+    MainImg->showChanged();
+}
+
+void TCalForm::btnSelYMClick() {
+    if (m_closed || !m_logBound) return;
+    pnlPickYM->hide();
+    sedYY->interpretText();  // a typed year counts, brought into 1950..2099
+    const QDate target(sedYY->value(), std::max(cmbMM->currentIndex(), 0) + 1, 1);
+    if (!SaveScribbleLog(CurrentDataFile)) {
+        // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
+        // window stays on that month, redrawn at the current size, so the user can try again later.
+        sedYY->setValue(CurrentDate.year());
+        cmbMM->setCurrentIndex(CurrentDate.month() - 1);
+        redrawFromLog();
+        showPaletteGauge();
+        return;
+    }
+    CurrentDate = target;
+    if (MainImg->width() != MainImg->clientWidth() || MainImg->height() != MainImg->clientHeight())
+        MainImg->resizeBitmap();
+    Surface& s = MainImg->surface();
+    s.setBrushColor(0xFFFFFF);
+    s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    s.setPenWidth(1);
+    guarded([&] { composeMonth(); });
+    showPaletteGauge();
+}
+
+void TCalForm::btnPrevClick(QObject* sender) {
+    int year = CurrentDate.year(), month = CurrentDate.month();
+    if (sender == btnPrev) {
+        if (--month == 0) { --year; month = 12; }
+    } else {
+        if (++month == 13) { ++year; month = 1; }
+    }
+    sedYY->setValue(year);  // clamped to 1950..2099
+    cmbMM->setCurrentIndex(month - 1);
+    btnSelYMClick();
+}
+
+void TCalForm::btnCalChgClick() { pnlPickYM->setVisible(!pnlPickYM->isVisible()); }
+
+void TCalForm::btnNowClick() {
+    const QDate now = today();
+    sedYY->setValue(now.year());
+    cmbMM->setCurrentIndex(now.month() - 1);
+    btnSelYMClick();
+}
+
+void TCalForm::NClearClick() {
+    if (!dialogs().confirm(this, QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"))) return;
+    ResetScribbleLog();
+    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    Surface& s = MainImg->surface();
+    s.setBrushColor(0xFFFFFF);
+    s.fillRect(0, 0, page.width(), page.height());
+    guarded([&] { DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen); });
+    s.setPen({0, 1, PenMode::Copy});
+    MainImg->showChanged();
+}
+
+void TCalForm::btnPropertyClick() {
+    if (!m_propertyForm) return;
+    storePlace(StoreWhen::AnyState);
+    m_propertyForm->LoadFromSettings();
+    if (m_propertyForm->exec() != QDialog::Accepted) return;
+    applyPlace();
+    btnSelYMClick();
+}
+
+void TCalForm::btnPrintClick() {
+    if (m_printForm) m_printForm->exec();
+}
+
+}  // namespace tv

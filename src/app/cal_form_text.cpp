@@ -1,0 +1,185 @@
+// Text entry on the page: the text box opened by a drag of the text tool, its four handles, and the
+// commit that draws the text and records it when the box loses the keyboard focus.
+#include "app/cal_form.h"
+
+#include "app/page_view.h"
+#include "common/cp932.h"
+#include "palette/drawing_state.h"
+#include "palette/write_form.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace tv {
+namespace {
+const char* kHandleShown = "background: white; border: 1px solid black;";
+const char* kHandleInvisible = "background: transparent; border: none;";
+}  // namespace
+
+void TCalForm::setHandleLook(QWidget* handle, bool visible) {
+    handle->setStyleSheet(QString::fromLatin1(visible ? kHandleShown : kHandleInvisible));
+}
+
+void TCalForm::leaveTextBox() {
+    // The box holds the window's focus even while another window is active; leaving it then must
+    // commit the text all the same, or typing would be lost when the palette was used in between.
+    if (!InputMemo->isVisible()) return;
+    if (InputMemo->hasFocus()) {
+        InputMemo->clearFocus();  // the focus-out commits
+    } else if (focusWidget() == InputMemo) {
+        InputMemoExit();
+        InputMemo->clearFocus();
+    }
+}
+
+void TCalForm::hideTextBox() {
+    // Hiding the focused box moves the focus away, which commits its text first.
+    leaveTextBox();
+    InputMemo->hide();
+    for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
+}
+
+void TCalForm::setTextFont(const QFont& font) { InputMemo->setFont(font); }
+
+void TCalForm::textToolDown(int x, int y) {
+    if (InputMemo->isVisible()) {
+        leaveTextBox();
+        InputMemo->hide();
+    }
+    InputMemo->clear();
+    InputMemo->show();
+    InputMemo->raise();
+    DownX = x, DownY = y;
+    InputMemo->move(x, y + topPanelHeight());
+    for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
+    PreviewShown = false;
+}
+
+void TCalForm::textToolMove(int x, int y) {
+    const int top = topPanelHeight();
+    const int left = DownX < x ? DownX : x;
+    const int width = DownX < x ? x - DownX : DownX - x;
+    const int boxTop = DownY < y ? DownY : y;
+    const int height = DownY < y ? y - DownY : DownY - y;
+    InputMemo->setGeometry(left, boxTop + top, width, height);
+}
+
+void TCalForm::textToolUp() {
+    InputMemo->show();
+    InputMemo->raise();
+    InputMemo->setFocus(Qt::MouseFocusReason);
+    placeHandles();
+}
+
+void TCalForm::placeHandles() {
+    const QRect b = InputMemo->geometry();
+    const int w = bvlPos->width(), h = bvlPos->height();
+    bvlPos->move(b.left() - w / 2, b.top() - h / 2);
+    bvlSize->move(b.left() + b.width() - w / 2, b.top() + b.height() - h / 2);
+    bvlWidth->move(b.left() + b.width() - w / 2, b.top() + (b.height() - h) / 2);
+    bvlHeight->move(b.left() + (b.width() - w) / 2, b.top() + b.height() - h / 2);
+    for (QWidget* handle : {bvlPos, bvlSize, bvlWidth, bvlHeight}) {
+        setHandleLook(handle, true);
+        handle->show();
+        handle->raise();
+    }
+    HandleMode = -1;
+}
+
+void TCalForm::bvlPosMouseDown(QWidget* handle, int, int) {
+    if (!drawing().ScribbleMode) return;
+    MouseHeld = false;
+    if (drawing().DrawTool != 2) return;
+    const QRect b = InputMemo->geometry();
+    const int tag = handle->property("tag").toInt();
+    HandleMode = tag;
+    if (tag == 1) {
+        HandleOffsetX = handle->x();
+        HandleOffsetY = handle->y();
+    }
+    if (tag == 2 || tag == 4) HandleOffsetX = b.width() - 5;
+    if (tag == 3 || tag == 4) HandleOffsetY = b.height() - 5;
+    for (QWidget* h : {bvlPos, bvlHeight, bvlSize, bvlWidth}) {
+        if (h == handle) setHandleLook(h, false);
+        else h->hide();
+    }
+}
+
+void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
+    if (!drawing().ScribbleMode || HandleMode == -1) return;
+    MouseHeld = false;
+    if (drawing().DrawTool != 2) return;
+    QRect b = InputMemo->geometry();
+    switch (HandleMode) {
+    case 1:
+        b.moveTopLeft(QPoint(x + HandleOffsetX, y + HandleOffsetY));
+        break;
+    case 2:
+        b.setWidth(std::max(x + HandleOffsetX, 8));
+        break;
+    case 3:
+        b.setHeight(std::max(y + HandleOffsetY, 8));
+        break;
+    case 4:
+        b.setHeight(std::max(y + HandleOffsetY, 8));
+        b.setWidth(std::max(x + HandleOffsetX, 8));
+        break;
+    default:
+        break;
+    }
+    InputMemo->setGeometry(b);
+}
+
+void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
+    if (!drawing().ScribbleMode) return;
+    MouseHeld = false;
+    if (drawing().DrawTool != 2) return;
+    InputMemo->show();
+    InputMemo->setFocus(Qt::MouseFocusReason);
+    placeHandles();
+}
+
+void TCalForm::InputMemoExit() {
+    if (!m_logBound) return;
+    QString text = InputMemo->toPlainText();
+    if (text.isEmpty()) return;
+    const QRect b = InputMemo->geometry();
+    const int L = b.left() + 2, T = b.top() - topPanelHeight() + 2;
+    const QRect clip(L, T, b.width(), b.height());
+
+    const QFont f = InputMemo->font();
+    FontState font;
+    font.name = f.family();
+    font.size = f.pointSize() > 0 ? f.pointSize() : 9;
+    font.bold = f.bold();
+    font.italic = f.italic();
+    font.underline = f.underline();
+    font.strikeOut = f.strikeOut();
+    font.color = drawing().DrawColor;
+    Surface& s = MainImg->surface();
+    s.setFont(font);
+    s.setBrushStyle(BrushStyle::Clear);
+    // The whole text on one line: a line break shows as a blank.
+    QString oneLine = text;
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.textRect(clip, L, T, oneLine);
+    s.setBrushStyle(BrushStyle::Solid);
+    changed(clip);
+
+    PrevX = 0, PrevY = 0;
+    AddLogLine("B");
+    AddLogLine(std::to_string(drawing().DrawColor));
+    RecordPoint(L, T);
+    AddLogLine(toCp932(font.name));
+    AddLogLine(std::to_string(font.size));
+    AddLogLine(font.bold ? "bold" : "-");
+    AddLogLine(font.italic ? "italic" : "-");
+    AddLogLine(font.underline ? "underline" : "-");
+    AddLogLine(font.strikeOut ? "strikeout" : "-");
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    AddLogLine(toCp932(text));
+    EndScribbleObject();
+    if (m_palette && m_palette->lblMem) m_palette->lblMem->setText(QStringLiteral("mem:") + QString::number(gml().ObjectCount));
+}
+
+}  // namespace tv

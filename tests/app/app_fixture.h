@@ -1,0 +1,54 @@
+// A program folder in a temporary directory with its settings file and data folder, and the real
+// windows of the program started on it.
+#pragma once
+
+#include "app/app_windows.h"
+#include "app/page_view.h"
+#include "support/scripted_dialogs.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv::test {
+
+class AppFixture : public ::testing::Test {
+protected:
+    AppFixture();
+    ~AppFixture() override;
+
+    QString programFile() const { return m_dir.filePath(QStringLiteral("tovimarelsky")); }
+    QString iniPath() const { return m_dir.filePath(QStringLiteral("tovimarelsky.ini")); }
+    QString dataFolder() const { return m_dir.filePath(QStringLiteral("calendar")) + QLatin1Char('/'); }
+    QString monthFile(int year, int month) const;
+
+    // The settings file: a picture of pictureW x pictureH pixels, the default style, plus `extra` lines
+    // of the Style section.
+    void writeSettings(int pictureW, int pictureH, const QStringList& extraStyle = {});
+    void writeFile(const QString& path, const QByteArray& bytes);
+    QByteArray readFile(const QString& path) const;
+
+    // Starts the windows; today is fixed so the month shown is known.
+    void start(QDate today = QDate(2002, 12, 10));
+    void stop();  // closes the main window and destroys the windows, as the program's end does
+
+    TCalForm& form() { return m_windows->main(); }
+    PageView& page() { return *form().mainImg(); }
+    QImage pageImage() { page().surface().flush(); return page().bitmap().copy(); }
+    void scribbleOn();   // a right click on the picture
+    void click(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    void drag(QPoint from, QPoint to, int steps = 4);
+    std::vector<std::string> logLines() const;
+    // The lines after the header.
+    std::vector<std::string> objectLines() const;
+    void setTool(int tool);
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<AppWindows> m_windows;
+};
+
+}  // namespace tv::test

@@ -1,0 +1,145 @@
+#include "app_fixture.h"
+
+#include "palette/drawing_state.h"
+#include "palette/write_form.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml.h"
+#include "settings/gui/property_form.h"
+#include "settings/ini_main.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tv::test {
+namespace {
+
+class Navigation : public AppFixture {
+protected:
+    void SetUp() override { writeSettings(700, 500); }
+    QDate shown() { return form().currentDate(); }
+    void key(int k) { QTest::keyClick(&form(), static_cast<Qt::Key>(k)); }
+};
+
+const QByteArray kHeaderOnly("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n");
+
+TEST_F(Navigation, PageKeysAndButtonsMoveByOneMonth) {
+    start(QDate(2002, 12, 10));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), QDate(2003, 1, 1));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown(), QDate(2002, 12, 1));
+    QTest::mouseClick(form().btnPrev, Qt::LeftButton);
+    EXPECT_EQ(shown(), QDate(2002, 11, 1));
+    QTest::mouseClick(form().btnNext, Qt::LeftButton);
+    EXPECT_EQ(shown(), QDate(2002, 12, 1));
+    EXPECT_EQ(form().currentDataFile(), monthFile(2002, 12));
+    // A month shown and left without drawing gets a file of the header alone.
+    EXPECT_EQ(readFile(monthFile(2003, 1)), kHeaderOnly);
+    EXPECT_EQ(readFile(monthFile(2002, 11)), kHeaderOnly);
+}
+
+TEST_F(Navigation, YearRangeEndsKeepTheYear) {
+    start(QDate(1950, 1, 15));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown(), QDate(1950, 12, 1));
+    stop();
+    start(QDate(2099, 12, 15));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), QDate(2099, 1, 1));
+}
+
+TEST_F(Navigation, PickerChangesMonthAndHidesItself) {
+    start();
+    QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+    EXPECT_TRUE(form().pnlPickYM->isVisible());
+    form().sedYY->setValue(2010);
+    form().cmbMM->setCurrentIndex(4);
+    QTest::mouseClick(form().btnSelYM, Qt::LeftButton);
+    EXPECT_EQ(shown(), QDate(2010, 5, 1));
+    EXPECT_FALSE(form().pnlPickYM->isVisible());
+    QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+    QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+    EXPECT_FALSE(form().pnlPickYM->isVisible());
+    form().btnNowClick();
+    EXPECT_EQ(shown(), QDate(2002, 12, 1));
+}
+
+TEST_F(Navigation, EachMonthKeepsItsOwnScribbles) {
+    start();
+    scribbleOn();
+    click(100, 100);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    click(200, 200);
+    click(300, 300);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(objectLines()[3], "14285714_20000000");
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(gml().ObjectCount, 2);
+    EXPECT_TRUE(readFile(monthFile(2002, 12)).contains("A\r\n0\r\n1\r\n14285714_20000000\r\n0_0\r\n!!\r\n"));
+}
+
+TEST_F(Navigation, ResizeRedrawsScribblesAtTheSameRelativePlace) {
+    start();
+    scribbleOn();
+    drawing().DrawColor = 0x0000FF;
+    m_windows->palette().btnPenSize1Click(5);
+    click(350, 250);  // the middle of the 700 x 500 picture
+    EXPECT_EQ(pageImage().pixel(350, 250) & 0xFFFFFF, 0xFF0000u);
+    form().resize(1400 / 2 * 2, 1000 + 27 + 19);
+    QApplication::processEvents();
+    ASSERT_EQ(page().clientWidth(), 1400);
+    ASSERT_EQ(page().clientHeight(), 1000);
+    EXPECT_EQ(pageImage().pixel(700, 500) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(calWrt().PageBitmap.size(), QSize(1400, 1000));
+}
+
+TEST_F(Navigation, ClearingAsksFirstAndTheFileChangesOnlyAtTheNextSave) {
+    start();
+    scribbleOn();
+    drag(QPoint(100, 100), QPoint(200, 150));
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageUp);
+    const QByteArray saved = readFile(monthFile(2002, 12));
+    const QImage withStroke = pageImage();
+    form().NClearClick();  // answered No
+    ASSERT_EQ(dialogs.confirmations.size(), 1);
+    EXPECT_EQ(dialogs.confirmations[0], QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"));
+    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(pageImage(), withStroke);
+    dialogs.confirmAnswers.push_back(true);
+    form().NClearClick();
+    EXPECT_EQ(gml().ObjectCount, 0);
+    EXPECT_EQ(logLines().size(), 3u);
+    EXPECT_NE(pageImage(), withStroke);
+    EXPECT_EQ(readFile(monthFile(2002, 12)), saved);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(readFile(monthFile(2002, 12)), kHeaderOnly);
+}
+
+TEST_F(Navigation, SettingsDialogOkRedrawsWithTheNewStyleAndCancelDoesNot) {
+    start();
+    const QImage before = pageImage();
+    QTimer::singleShot(0, [this] { m_windows->propertyForm().reject(); });
+    form().btnPropertyClick();
+    EXPECT_EQ(pageImage(), before);
+    QTimer::singleShot(0, [this] {
+        // A red title band, confirmed with OK.
+        form().iniMain()->SetYMBackFill(1);
+        form().iniMain()->SetYMBackFillColor(255);
+        m_windows->propertyForm().LoadFromSettings();
+        m_windows->propertyForm().btnOKClick(nullptr);
+    });
+    form().btnPropertyClick();
+    EXPECT_EQ(pageImage().pixel(650, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace tv::test

@@ -1,0 +1,131 @@
+#include "app_fixture.h"
+
+#include "common/cp932.h"
+#include "palette/drawing_state.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml.h"
+#include "settings/ini_main.h"
+#include "settings/profile_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QToolButton>
+
+namespace tv::test {
+namespace {
+
+class Startup : public AppFixture {};
+
+TEST_F(Startup, MainWindowShowsItsControls) {
+    writeSettings(800, 600);
+    start();
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("ふわりもこぺったろぉ"));
+    EXPECT_EQ(form().CalPanelVersion->text(), QStringLiteral("Tovimarelsky  V 1.3    "));
+    EXPECT_FALSE(form().CalPanelClock->text().isEmpty());
+    EXPECT_EQ(form().btnPrev->toolTip(), QStringLiteral("前月へ移動 [PageUp]"));
+    EXPECT_EQ(form().btnNext->toolTip(), QStringLiteral("次月へ移動 [PageDown]"));
+    EXPECT_EQ(form().btnSetting->text(), QStringLiteral("書きなぐり"));
+    EXPECT_EQ(page().clientWidth(), 800);
+    EXPECT_EQ(page().clientHeight(), 600);
+    EXPECT_EQ(page().cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(drawing().ScribbleMode);
+    // The log holds its header, and the clean page copy was taken at the picture's size.
+    EXPECT_EQ(logLines(), (std::vector<std::string>{kLogTitle, "#2", "!!"}));
+    EXPECT_EQ(calWrt().PageBitmap.size(), QSize(800, 600));
+    EXPECT_EQ(calWrt().EraserWidth, 800 / 24);
+    EXPECT_EQ(calWrt().EraserHeight, 600 / 24);
+}
+
+TEST_F(Startup, DataFolderIsTheStoredOneOrCalendarBesideTheProgram) {
+    QTemporaryDir other;
+    writeSettings(400, 300, {QStringLiteral("DataFolder=") + other.path()});
+    start();
+    EXPECT_EQ(form().dataFolder(), other.path() + QLatin1Char('/'));
+    EXPECT_EQ(form().currentDataFile(), other.path() + QStringLiteral("/MEPO200212.DAT"));
+    stop();
+
+    writeSettings(400, 300, {QStringLiteral("DataFolder=/no/such/folder")});
+    start();
+    EXPECT_EQ(form().dataFolder(), dataFolder());
+    stop();
+    ProfileFile ini;
+    ASSERT_TRUE(ini.load(iniPath()));
+    EXPECT_EQ(ini.get("Style", "DataFolder", ""), toCp932(m_dir.filePath(QStringLiteral("calendar"))));
+}
+
+TEST_F(Startup, FirstRunWithoutSettingsLeavesAFileWithAllKeys) {
+    QDir(dataFolder()).removeRecursively();
+    start();
+    EXPECT_EQ(form().width(), 400);
+    EXPECT_EQ(form().height(), 300);
+    // The data folder beside the program is made, so the first month can be saved.
+    EXPECT_TRUE(QDir(dataFolder()).exists());
+    stop();
+    ProfileFile ini;
+    ASSERT_TRUE(ini.load(iniPath()));
+    int keys = 0;
+    for (const std::string& line : ini.lines()) keys += line.find('=') != std::string::npos;
+    EXPECT_EQ(keys, 98);
+    EXPECT_EQ(readFile(monthFile(2002, 12)), QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Startup, MonthFileIsReplayedUnderTheOnTopLayers) {
+    // A filled black box over the whole of day 1; the day numbers are set to lie over the scribbles.
+    writeSettings(700, 600, {QStringLiteral("CalNumOnTop=1"), QStringLiteral("CalNumNormalColor1=255"),
+                             QStringLiteral("UseCalNumSatColor1=1"), QStringLiteral("CalNumSatColor1=255"),
+                             QStringLiteral("UseCalNumSunColor1=1"), QStringLiteral("CalNumSunColor1=255")});
+    writeFile(monthFile(2002, 12),
+              "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\nE\r\n0\r\n1\r\n0_15000000\r\n100000000_85000000\r\n!!\r\n");
+    start();
+    EXPECT_EQ(gml().ObjectCount, 1);
+    const QImage img = pageImage();
+    int red = 0, black = 0;
+    for (int y = 100; y < 600; ++y)
+        for (int x = 0; x < 700; ++x) {
+            const QRgb p = img.pixel(x, y) & 0xFFFFFF;
+            red += p == 0xFF0000;
+            black += p == 0;
+        }
+    EXPECT_GT(black, 200000);
+    EXPECT_GT(red, 50);  // day numbers in red drawn over the black box
+}
+
+TEST_F(Startup, BadInputStartsAndSaysWhatIsWrong) {
+    QByteArray junk;
+    for (int i = 0; i < 3000; ++i) junk.append(static_cast<char>((i * 131) & 0xFF));
+    writeFile(iniPath(), junk);
+    writeFile(dataFolder() + QStringLiteral("1_STUMP.BMP"), "this is no picture");
+    QImage stamp(10, 8, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    stamp.setPixel(4, 4, qRgb(255, 0, 0));
+    ASSERT_TRUE(stamp.save(dataFolder() + QStringLiteral("3_STUMP.BMP"), "BMP"));
+    start();
+    EXPECT_TRUE(form().isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("1_STUMP.BMP")));
+    // The good stamp loaded with its mask; the bad one left its slot empty.
+    EXPECT_TRUE(gml().StampPictures[1].isNull());
+    ASSERT_FALSE(gml().StampMasks[3].isNull());
+    EXPECT_EQ(gml().StampMasks[3].pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(gml().StampMasks[3].pixel(4, 4) & 0xFFFFFF, 0u);
+    EXPECT_EQ(logLines().size(), 3u);
+}
+
+TEST_F(Startup, ClosingMaximisedKeepsTheLastNormalPlace) {
+    writeSettings(500, 400);
+    start();
+    form().setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    stop();
+    ProfileFile ini;
+    ASSERT_TRUE(ini.load(iniPath()));
+    EXPECT_EQ(ini.get("Form", "state", ""), "2");
+    EXPECT_EQ(ini.get("Form", "width", ""), "500");
+    EXPECT_EQ(ini.get("Form", "height", ""), std::to_string(400 + 27 + 19));
+    EXPECT_EQ(ini.get("Form", "left", ""), "10");
+}
+
+}  // namespace
+}  // namespace tv::test
