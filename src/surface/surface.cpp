@@ -202,12 +202,24 @@ QFont Surface::qfont() const {
     return f;
 }
 
+const QFontMetrics& Surface::metrics() {
+    // The colour does not change the glyphs, so it does not count.
+    FontState key = m_font;
+    key.color = 0;
+    if (!m_metrics || !(key == m_fontKey) || m_metricsDpi != m_image->logicalDpiY()) {
+        m_fontKey = key;
+        m_metricsDpi = m_image->logicalDpiY();
+        m_qfont = std::make_unique<QFont>(qfont());
+        m_metrics = std::make_unique<QFontMetrics>(*m_qfont, m_image);
+    }
+    return *m_metrics;
+}
+
 void Surface::textOut(int x, int y, const QString& text) {
     if (m_image->isNull() || text.isEmpty()) return;
     QPainter& p = painter();
-    const QFont f = qfont();
-    p.setFont(f);
-    const QFontMetrics fm(f, m_image);
+    const QFontMetrics& fm = metrics();
+    if (p.font() != *m_qfont) p.setFont(*m_qfont);
     if (m_brushStyle == BrushStyle::Solid) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), colorFromRef(m_brushColor));
@@ -227,12 +239,12 @@ void Surface::textRect(const QRect& clip, int x, int y, const QString& text) {
 }
 
 int Surface::textWidth(const QString& text) {
-    return QFontMetrics(qfont(), m_image).horizontalAdvance(text);
+    return metrics().horizontalAdvance(text);
 }
 
 int Surface::textHeight(const QString& text) {
     Q_UNUSED(text);
-    return QFontMetrics(qfont(), m_image).height();
+    return metrics().height();
 }
 
 void Surface::stretchDraw(int left, int top, int right, int bottom, const QImage& source) {

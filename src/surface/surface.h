@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -98,6 +99,8 @@ public:
 
     // The QFont the font state gives at this surface's resolution.
     QFont qfont() const;
+    // Its metrics at this surface's resolution; kept until the font state changes.
+    const QFontMetrics& metrics();
 
 private:
     QPainter& painter();
@@ -112,6 +115,11 @@ private:
     int m_brushColor = 0xFFFFFF;
     BrushStyle m_brushStyle = BrushStyle::Solid;
     FontState m_font;
+    // The QFont and metrics built for m_fontKey; rebuilt only when the font state changes.
+    FontState m_fontKey;
+    std::unique_ptr<QFont> m_qfont;
+    std::unique_ptr<QFontMetrics> m_metrics;
+    int m_metricsDpi = 0;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     QPoint m_penPos;
 };
