@@ -1,15 +1,25 @@
 // PrintUnit: prints the month shown, with its scribbles, on one printer page.
 #pragma once
 
+#include "print/print_render.h"
+
 #include <QDate>
 #include <QImage>
 
+class QPainter;
 class QPrinter;
 
 namespace tv {
 
+// The title of every print job.
+inline constexpr const char* kPrintJobTitle = "Tovimarelsky Print Object";
+
 // Printer pixels of a length in millimetres at the printer's vertical resolution.
 int MmToDots(int millimetres, int dotsPerInch);
+
+// Draws the whole bitmap stretched into (x, y, width, height) of the printer page; the aspect ratio
+// is not kept.
+void StretchBitmapToPrinter(QPainter& printer, int x, int y, int width, int height, const QImage& bitmap);
 
 // Prints one page: mode 1 draws the page anew at the printer's resolution (first pass, replay into
 // the printable rectangle, second pass); any other mode stretches `image` onto the paper. Margins are

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QImage>
+#include <QPrinter>
 #include <functional>
 
 class QPushButton;
@@ -22,9 +23,13 @@ class TPrtsetForm : public QDialog {
     Q_OBJECT
 public:
     explicit TPrtsetForm(PrintSource source, QWidget* parent = nullptr);
+    ~TPrtsetForm() override;
 
     // The one click handler of "印刷", "キャンセル" and the invisible "プリンタ設定".
     void btnPreviewClick(QObject* sender);
+
+    // 1 for the own drawing routine, 0 for the stretched screen picture.
+    int printMode() const;
 
     QSpinBox* sedUp = nullptr;
     QSpinBox* sedLeft = nullptr;
@@ -36,8 +41,15 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnPrtSet = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QSpinBox* marginEdit(const char* name);
+
     PrintSource m_source;
+    // The printer the setup dialog chose; it is kept for the whole run, like the margins.
+    QPrinter m_printer{QPrinter::HighResolution};
 };
 
 }  // namespace tv

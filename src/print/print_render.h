@@ -1,0 +1,44 @@
+// The page of the own print routine: the month drawn anew at a device's resolution with its scribbles.
+// Free of Qt Widgets, so the printer, the PDF export and the tests share every line of it.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QPainter;
+
+namespace tv {
+
+// Margins of the printed page in whole millimetres.
+struct PrintMargins {
+    int left = 10;
+    int top = 10;
+    int right = 10;
+    int bottom = 10;
+};
+
+// Printer pixels of a length in millimetres at the printer's vertical resolution, rounded half to even.
+int MmToDots(int millimetres, int dotsPerInch);
+
+// The page rectangle inside a printable area of `printable` device pixels: X and Y from the single
+// margins, W and H from the converted sums of the opposite margins (not the sum of two roundings).
+// W or H is zero or negative when the margins leave nothing to print on.
+QRect PrintPageRect(QSize printable, int dotsPerInch, const PrintMargins& margins);
+
+// Draws the month into `target` as the own print routine does: the first pass with Printing on (the
+// on-top layers left out), the scribble log replayed into `page`, then the on-top layers. `target`
+// is a Format_RGB32 image at the device's resolution. The eraser restores squares of a clean page
+// rendered at the same scale. PageBitmap, the eraser size, ObjectCount and LogFull are left as they
+// were. Throws what DrawCalendar and ReplayScribbleLog throw.
+void renderPrintPage(QImage& target, int year, int month, const QRect& page);
+
+// The own routine onto a painter open on a paged device whose printable area is `printable` pixels at
+// `dotsPerInch`: the page is rendered into an image of the printable size and drawn, losslessly, at
+// the painter's origin (the printable area's top-left corner).
+void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page);
+
+// Draws an image into a rectangle of a device without lossy compression and without smoothing.
+void drawImageLossless(QPainter& painter, const QRect& target, const QImage& image);
+
+}  // namespace tv

@@ -1,0 +1,123 @@
+#include "print/prtset_form.h"
+
+#include "dialogs/dialogs.h"
+#include "print/print_unit.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tv {
+
+TPrtsetForm::TPrtsetForm(PrintSource source, QWidget* parent) : QDialog(parent), m_source(std::move(source)) {
+    setObjectName(QStringLiteral("PrtsetForm"));
+    setWindowTitle(QStringLiteral("印刷設定"));
+    setModal(true);
+
+    auto* margins = new QGroupBox(QStringLiteral("余白設定"), this);
+    margins->setObjectName(QStringLiteral("grpMargin"));
+    auto* grid = new QGridLayout(margins);
+    struct Row {
+        QSpinBox** edit;
+        const char* name;
+        const char* label;
+    };
+    const Row rows[] = {
+        {&sedUp, "sedUp", "上　余白"},
+        {&sedLeft, "sedLeft", "左　余白"},
+        {&sedRight, "sedRight", "右　余白"},
+        {&sedDown, "sedDown", "下　余白"},
+    };
+    int r = 0;
+    for (const Row& row : rows) {
+        *row.edit = marginEdit(row.name);
+        auto* label = new QLabel(QString::fromUtf8(row.label), margins);
+        label->setBuddy(*row.edit);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(*row.edit, r, 1);
+        grid->addWidget(new QLabel(QStringLiteral("mm"), margins), r, 2);
+        ++r;
+    }
+
+    auto* method = new QGroupBox(QStringLiteral("印刷方法"), this);
+    method->setObjectName(QStringLiteral("grpMethod"));
+    auto* methodLayout = new QVBoxLayout(method);
+    radRoutine = new QRadioButton(QStringLiteral("独自の描画ルーチンで印刷する"), method);
+    radRoutine->setObjectName(QStringLiteral("radRoutine"));
+    radRoutine->setChecked(true);
+    radBitmap = new QRadioButton(QStringLiteral("ビットマップとして伸縮印刷する"), method);
+    radBitmap->setObjectName(QStringLiteral("radBitmap"));
+    methodLayout->addWidget(radRoutine);
+    methodLayout->addWidget(radBitmap);
+
+    btnPrint = new QPushButton(QStringLiteral("印刷"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnPrtSet = new QPushButton(QStringLiteral("プリンタ設定"), this);
+    btnPrtSet->setObjectName(QStringLiteral("btnPrtSet"));
+    btnPrtSet->setVisible(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPrtSet);
+    buttons->addStretch();
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(margins);
+    layout->addWidget(method);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
+
+    for (QPushButton* b : {btnPrint, btnCancel, btnPrtSet}) {
+        connect(b, &QPushButton::clicked, this, [this, b] { btnPreviewClick(b); });
+    }
+}
+
+TPrtsetForm::~TPrtsetForm() = default;
+
+QSpinBox* TPrtsetForm::marginEdit(const char* name) {
+    auto* edit = new QSpinBox(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setRange(0, 200);
+    edit->setSingleStep(10);
+    edit->setValue(10);
+    return edit;
+}
+
+int TPrtsetForm::printMode() const { return radRoutine->isChecked() ? 1 : 0; }
+
+void TPrtsetForm::btnPreviewClick(QObject* sender) {
+    if (sender == btnPrint) {
+        if (!dialogs().printerSetup(this, m_printer)) return;  // cancelled: the dialog stays open
+        const QImage* image = m_source.pageImage ? m_source.pageImage() : nullptr;
+        const QDate month = m_source.currentDate ? m_source.currentDate() : QDate::currentDate();
+        PrintPage(m_printer, image, printMode(), sedLeft->value(), sedUp->value(), sedRight->value(),
+                  sedDown->value(), month);
+    } else if (sender == btnCancel) {
+        reject();
+    } else if (sender == btnPrtSet) {
+        dialogs().printerSetup(this, m_printer);
+    }
+}
+
+void TPrtsetForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen rather than over the main window.
+    if (QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,187 @@
+// The print settings dialog and the two windows created hidden at start.
+#include "print_fixture.h"
+
+#include "print/edit_form.h"
+#include "print/preview_form.h"
+#include "print/prtset_form.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace tv::test {
+namespace {
+
+class PrtsetFormTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        screen = makeSurfaceImage(80, 60);
+        screen.fill(qRgb(255, 0, 0));
+        form = std::make_unique<TPrtsetForm>(
+            PrintSource{[this] { return static_cast<const QImage*>(&screen); }, [] { return QDate(kYear, kMonth, 1); }});
+    }
+    void TearDown() override {
+        form.reset();
+        PrintTest::TearDown();
+    }
+
+    // The next printer dialog is confirmed and prints at 300 dpi into `file`.
+    void confirmPrinterInto(const QString& file) {
+        dialogs.onPrinterSetup = [this, file](QPrinter& printer) {
+            ++printerDialogs;
+            setUpPdfPrinter(printer, file, 300);
+            return true;
+        };
+    }
+
+    QImage screen;
+    std::unique_ptr<TPrtsetForm> form;
+    int printerDialogs = 0;
+};
+
+TEST_F(PrtsetFormTest, ControlsAsTheUserSeesThem) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("印刷設定"));
+    struct Margin {
+        QSpinBox* edit;
+        const char* name;
+        const char* label;
+    } margins[] = {{form->sedUp, "sedUp", "上　余白"},
+                   {form->sedLeft, "sedLeft", "左　余白"},
+                   {form->sedRight, "sedRight", "右　余白"},
+                   {form->sedDown, "sedDown", "下　余白"}};
+    for (const Margin& m : margins) {
+        SCOPED_TRACE(m.name);
+        ASSERT_NE(m.edit, nullptr);
+        EXPECT_EQ(m.edit->objectName(), QString::fromLatin1(m.name));
+        EXPECT_EQ(m.edit->minimum(), 0);
+        EXPECT_EQ(m.edit->maximum(), 200);
+        EXPECT_EQ(m.edit->singleStep(), 10);
+        EXPECT_EQ(m.edit->value(), 10);
+        auto* group = qobject_cast<QGroupBox*>(m.edit->parentWidget());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), QStringLiteral("余白設定"));
+        bool labelled = false;
+        for (QLabel* l : group->findChildren<QLabel*>()) labelled |= l->buddy() == m.edit && l->text() == QString::fromUtf8(m.label);
+        EXPECT_TRUE(labelled);
+        m.edit->setValue(250);
+        EXPECT_EQ(m.edit->value(), 200);  // clamped to the range
+    }
+    EXPECT_EQ(form->radRoutine->text(), QStringLiteral("独自の描画ルーチンで印刷する"));
+    EXPECT_EQ(form->radBitmap->text(), QStringLiteral("ビットマップとして伸縮印刷する"));
+    EXPECT_TRUE(form->radRoutine->isChecked());
+    EXPECT_FALSE(form->radBitmap->isChecked());
+    EXPECT_EQ(qobject_cast<QGroupBox*>(form->radRoutine->parentWidget())->title(), QStringLiteral("印刷方法"));
+    EXPECT_EQ(form->btnPrint->text(), QStringLiteral("印刷"));
+    EXPECT_EQ(form->btnCancel->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(form->btnPrtSet->text(), QStringLiteral("プリンタ設定"));
+    for (QObject* o : std::initializer_list<QObject*>{form->radRoutine, form->radBitmap, form->btnPrint,
+                                                      form->btnCancel, form->btnPrtSet}) {
+        EXPECT_FALSE(o->objectName().isEmpty());
+        EXPECT_EQ(form->findChild<QObject*>(o->objectName()), o);
+    }
+
+    form->show();
+    EXPECT_FALSE(form->btnPrtSet->isVisible());
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());  // fixed size
+    // The radio buttons exclude each other.
+    QTest::mouseClick(form->radBitmap, Qt::LeftButton);
+    EXPECT_FALSE(form->radRoutine->isChecked());
+    EXPECT_EQ(form->printMode(), 0);
+}
+
+// Each margin reaches its side of the paper: four different margins would show any mix-up.
+TEST_F(PrtsetFormTest, PrintUsesTheMarginsAndMethodAndStaysOpen) {
+    form->sedUp->setValue(10);
+    form->sedLeft->setValue(20);
+    form->sedRight->setValue(30);
+    form->sedDown->setValue(40);
+    form->radBitmap->setChecked(true);
+    form->show();
+    const QString first = dir.filePath(QStringLiteral("first.pdf"));
+    confirmPrinterInto(first);
+    QTest::mouseClick(form->btnPrint, Qt::LeftButton);
+    EXPECT_EQ(printerDialogs, 1);
+    EXPECT_TRUE(form->isVisible());
+
+    const QImage paper = rasterize(first, 300);
+    ASSERT_FALSE(paper.isNull());
+    QRect red;
+    for (int y = 0; y < paper.height(); ++y)
+        for (int x = 0; x < paper.width(); ++x)
+            if (rgbAt(paper, x, y) == kRgbRed) red |= QRect(x, y, 1, 1);
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdfPrinter(printer, QStringLiteral("/dev/null"), 300);
+    EXPECT_EQ(red, PrintPageRect(printer.pageLayout().paintRectPixels(300).size(), 300, {20, 10, 30, 40}));
+
+    // Printing again without closing prints the same page again.
+    const QString second = dir.filePath(QStringLiteral("second.pdf"));
+    confirmPrinterInto(second);
+    form->btnPreviewClick(form->btnPrint);
+    EXPECT_EQ(rasterize(second, 300), paper);
+
+    // The own routine draws the page instead: its grey outline lies on the same margins.
+    form->radRoutine->setChecked(true);
+    const QString third = dir.filePath(QStringLiteral("third.pdf"));
+    confirmPrinterInto(third);
+    form->btnPreviewClick(form->btnPrint);
+    const QImage drawn = rasterize(third, 300);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(rgbAt(drawn, red.left(), red.center().y()), kRgbGrey);
+    EXPECT_EQ(rgbAt(drawn, red.left() - 1, red.center().y()), kRgbWhite);
+    EXPECT_EQ(rgbAt(drawn, red.left() + 1, red.center().y()), kRgbWhite);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PrtsetFormTest, CancelledPrinterDialogPrintsNothing) {
+    form->show();
+    const QString file = dir.filePath(QStringLiteral("cancelled.pdf"));
+    dialogs.onPrinterSetup = [&](QPrinter& printer) {
+        ++printerDialogs;
+        setUpPdfPrinter(printer, file);
+        return false;
+    };
+    QTest::mouseClick(form->btnPrint, Qt::LeftButton);
+    EXPECT_EQ(printerDialogs, 1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(form->isVisible());
+
+    // The hidden printer button only shows the printer dialog.
+    confirmPrinterInto(file);
+    form->btnPreviewClick(form->btnPrtSet);
+    EXPECT_EQ(printerDialogs, 2);
+    EXPECT_FALSE(QFile::exists(file));
+
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST(HiddenWindows, PreviewAndDateEditorAreCreatedHidden) {
+    TPreviewForm preview;
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("PreviewForm"));
+    EXPECT_FALSE(preview.isVisible());
+    ASSERT_EQ(preview.findChildren<QLabel*>().size(), 1);
+    preview.show();
+    EXPECT_FALSE(preview.findChildren<QLabel*>().first()->isVisible());
+
+    TEditForm editor;
+    EXPECT_FALSE(editor.isVisible());
+    QStringList rules;
+    for (int i = 0; i < editor.cmbRule->count(); ++i) rules << editor.cmbRule->itemText(i);
+    EXPECT_EQ(rules, (QStringList{QStringLiteral("毎月"), QStringLiteral("第1"), QStringLiteral("第2"), QStringLiteral("第3"),
+                                  QStringLiteral("第4"), QStringLiteral("第5"), QStringLiteral("第6")}));
+    EXPECT_EQ(editor.cmbWeekday->count(), 7);
+    QStringList buttons;
+    for (QPushButton* b : {editor.btnAdd, editor.btnUpdate, editor.btnSelect, editor.btnDelete, editor.btnClose})
+        buttons << b->text();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("追加"), QStringLiteral("更新"), QStringLiteral("選択"),
+                                    QStringLiteral("削除"), QStringLiteral("閉じる")}));
+}
+
+}  // namespace
+}  // namespace tv::test

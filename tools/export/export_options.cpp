@@ -1,0 +1,177 @@
+#include "export_options.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace tv::exporter {
+namespace {
+
+constexpr int kMaxDpi = 2400;
+constexpr int kMaxSide = 32767;  // the largest side a picture can have
+
+bool parseYear(const QString& text, int& year) {
+    static const QRegularExpression form(QStringLiteral("^\\d{4}$"));
+    if (!form.match(text).hasMatch()) return false;
+    year = text.toInt();
+    return year >= 1;
+}
+
+bool parsePositive(const QString& text, int max, int& out) {
+    static const QRegularExpression form(QStringLiteral("^\\d{1,6}$"));
+    if (!form.match(text).hasMatch()) return false;
+    out = text.toInt();
+    return out >= 1 && out <= max;
+}
+
+}  // namespace
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: tovimarelsky-export (--month YYYY-MM | --year YYYY) (--pdf OUT.pdf | --png OUT_DIR)\n"
+        "                           [--settings FILE] [--data DIR] [--size WxH] [--dpi N]\n"
+        "                           [--paper A4|A3|Letter] [--portrait]\n"
+        "\n"
+        "Writes the calendar page of one month, or of every month of a year, with its scribbles.\n"
+        "\n"
+        "  --month YYYY-MM    one month\n"
+        "  --year YYYY        the twelve months of a year\n"
+        "  --pdf OUT.pdf      one PDF page per month, drawn as the program prints (margins 10 mm)\n"
+        "  --png OUT_DIR      one picture per month, MEPOyyyymm.png, as the window shows it\n"
+        "  --settings FILE    settings file (default: tovimarelsky.ini beside this program)\n"
+        "  --data DIR         data folder (default: the settings' DataFolder, else calendar/ beside this program)\n"
+        "  --size WxH         PNG size in pixels (default: the picture size of the saved window)\n"
+        "  --dpi N            PDF resolution, 1 to 2400 (default 300)\n"
+        "  --paper NAME       PDF paper: A4, A3 or Letter (default A4)\n"
+        "  --portrait         PDF pages upright (default landscape)\n"
+        "  --help             show this text\n"
+        "\n"
+        "Nothing is written into the data folder or the settings file.\n");
+}
+
+std::optional<ExportOptions> parseArguments(const QStringList& arguments, QString& error) {
+    ExportOptions options;
+    QSet<QString> seen;
+    bool dpiGiven = false, paperGiven = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        std::optional<QString> inlineValue;
+        const qsizetype eq = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QStringLiteral("--")) && eq > 0) {
+            inlineValue = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
+            options.help = true;
+            return options;
+        }
+        if (seen.contains(name)) {
+            error = QStringLiteral("%1 is given twice").arg(name);
+            return std::nullopt;
+        }
+        seen.insert(name);
+        if (name == QStringLiteral("--portrait")) {
+            if (inlineValue) {
+                error = QStringLiteral("--portrait takes no value");
+                return std::nullopt;
+            }
+            options.orientation = QPageLayout::Portrait;
+            continue;
+        }
+        static const QStringList withValue = {
+            QStringLiteral("--month"), QStringLiteral("--year"),     QStringLiteral("--pdf"),
+            QStringLiteral("--png"),   QStringLiteral("--settings"), QStringLiteral("--data"),
+            QStringLiteral("--size"),  QStringLiteral("--dpi"),      QStringLiteral("--paper")};
+        if (!withValue.contains(name)) {
+            error = QStringLiteral("unknown argument: %1").arg(arguments[i]);
+            return std::nullopt;
+        }
+        QString value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            error = QStringLiteral("%1 needs a value").arg(name);
+            return std::nullopt;
+        }
+        if (value.isEmpty()) {
+            error = QStringLiteral("%1 needs a value").arg(name);
+            return std::nullopt;
+        }
+
+        if (name == QStringLiteral("--month")) {
+            static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+            const auto m = form.match(value);
+            int year = 0;
+            const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
+            if (!m.hasMatch() || !parseYear(m.captured(1), year) || month < 1 || month > 12) {
+                error = QStringLiteral("--month wants YYYY-MM, not %1").arg(value);
+                return std::nullopt;
+            }
+            options.months = {{year, month}};
+        } else if (name == QStringLiteral("--year")) {
+            int year = 0;
+            if (!parseYear(value, year)) {
+                error = QStringLiteral("--year wants YYYY, not %1").arg(value);
+                return std::nullopt;
+            }
+            options.months.clear();
+            for (int month = 1; month <= 12; ++month) options.months.push_back({year, month});
+        } else if (name == QStringLiteral("--pdf")) {
+            options.pdfFile = value;
+        } else if (name == QStringLiteral("--png")) {
+            options.pngFolder = value;
+        } else if (name == QStringLiteral("--settings")) {
+            options.settingsFile = value;
+        } else if (name == QStringLiteral("--data")) {
+            options.dataFolder = value;
+        } else if (name == QStringLiteral("--size")) {
+            const qsizetype x = value.indexOf(QLatin1Char('x'));
+            int w = 0, h = 0;
+            if (x < 0 || !parsePositive(value.left(x), kMaxSide, w) || !parsePositive(value.mid(x + 1), kMaxSide, h)) {
+                error = QStringLiteral("--size wants WIDTHxHEIGHT in pixels (1 to %1), not %2").arg(kMaxSide).arg(value);
+                return std::nullopt;
+            }
+            options.size = QSize(w, h);
+        } else if (name == QStringLiteral("--dpi")) {
+            if (!parsePositive(value, kMaxDpi, options.dpi)) {
+                error = QStringLiteral("--dpi wants a whole number from 1 to %1, not %2").arg(kMaxDpi).arg(value);
+                return std::nullopt;
+            }
+            dpiGiven = true;
+        } else if (name == QStringLiteral("--paper")) {
+            const QString paper = value.toUpper();
+            if (paper == QStringLiteral("A4")) options.paper = QPageSize::A4;
+            else if (paper == QStringLiteral("A3")) options.paper = QPageSize::A3;
+            else if (paper == QStringLiteral("LETTER")) options.paper = QPageSize::Letter;
+            else {
+                error = QStringLiteral("--paper wants A4, A3 or Letter, not %1").arg(value);
+                return std::nullopt;
+            }
+            paperGiven = true;
+        }
+    }
+
+    const bool month = seen.contains(QStringLiteral("--month")), year = seen.contains(QStringLiteral("--year"));
+    if (month == year) {
+        error = QStringLiteral("give one of --month and --year");
+        return std::nullopt;
+    }
+    const bool pdf = seen.contains(QStringLiteral("--pdf")), png = seen.contains(QStringLiteral("--png"));
+    if (pdf == png) {
+        error = QStringLiteral("give one of --pdf and --png");
+        return std::nullopt;
+    }
+    if (png && (dpiGiven || paperGiven || options.orientation == QPageLayout::Portrait)) {
+        error = QStringLiteral("--dpi, --paper and --portrait apply to --pdf only");
+        return std::nullopt;
+    }
+    if (pdf && options.size) {
+        error = QStringLiteral("--size applies to --png only");
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace tv::exporter

@@ -1,0 +1,37 @@
+// The command line of tovimarelsky-export.
+#pragma once
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace tv::exporter {
+
+struct YearMonth {
+    int year;
+    int month;
+};
+
+struct ExportOptions {
+    std::vector<YearMonth> months;   // one month, or the twelve of a year
+    QString pdfFile;                 // set for a PDF
+    QString pngFolder;               // set for PNG files
+    QString settingsFile;            // empty: the one beside the program
+    QString dataFolder;              // empty: as the window resolves it
+    std::optional<QSize> size;       // PNG picture size; unset: the saved window's picture size
+    int dpi = 300;                   // PDF resolution
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    bool help = false;
+};
+
+// Reads the arguments (without the program name). Returns the options, or nothing with `error` set.
+std::optional<ExportOptions> parseArguments(const QStringList& arguments, QString& error);
+
+QString usageText();
+
+}  // namespace tv::exporter

@@ -1,0 +1,222 @@
+// tovimarelsky-export: writes the calendar pages of a month or a year, with their scribbles, as PNG
+// pictures (as the window shows them) or as a PDF (as the program prints them), without a window.
+// It reads the settings file and the data folder of the window and writes into neither.
+#include "export_options.h"
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/messages.h"
+#include "holiday/holiday_checker.h"
+#include "print/print_render.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml.h"
+#include "settings/ini_main.h"
+#include "surface/bitmap.h"
+#include "surface/fonts.h"
+#include "surface/surface.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace tv::exporter {
+namespace {
+
+// The main window's bars above and below its picture.
+constexpr int kTopPanelHeight = 27;
+constexpr int kStatusHeight = 19;
+
+enum ExitCode { Ok = 0, Failed = 1, BadArguments = 2 };
+
+void printErr(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+QString monthFileName(const QString& dataFolder, const YearMonth& ym) {
+    return dataFolder + QStringLiteral("MEPO%1%2.DAT").arg(ym.year, 4, 10, QLatin1Char('0')).arg(ym.month, 2, 10, QLatin1Char('0'));
+}
+
+// The picture size of the window the settings describe: its saved size, no smaller than the window
+// allows, less the button bar and the status bar.
+QSize savedPictureSize(const TIni_Main& ini) {
+    const int width = std::max(ini.Form.width, 200);
+    const int height = std::max(ini.Form.height, 150);
+    return QSize(width, std::max(1, height - kTopPanelHeight - kStatusHeight));
+}
+
+// The page as the window composes it: every layer (refreshing the clean page the eraser copies
+// from), the scribbles, then the layers set to lie over them.
+QImage renderScreenPage(const YearMonth& ym, QSize size) {
+    QImage image = makeSurfaceImage(size.width(), size.height());
+    if (image.isNull()) throw UserError(QStringLiteral("%1 × %2 の画像を用意できません。").arg(size.width()).arg(size.height()));
+    const QRect page(QPoint(0, 0), size);
+    Surface surface(&image);
+    DrawPagePass(surface, ym.year, ym.month, page, PagePass::First, PageTarget::Screen);
+    ReplayScribbleLog(surface, 0, 0, page.width(), page.height());
+    DrawPagePass(surface, ym.year, ym.month, page, PagePass::Second, PageTarget::Screen);
+    surface.flush();
+    return image;
+}
+
+int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store,
+              QSize size) {
+    if (!QDir().mkpath(options.pngFolder)) {
+        printErr(QStringLiteral("フォルダを作れません: %1").arg(options.pngFolder));
+        return Failed;
+    }
+    const QString folder = withSlash(options.pngFolder);
+    for (size_t i = 0; i < options.months.size(); ++i) {
+        const YearMonth& ym = options.months[i];
+        store = logs[i];
+        const QImage image = renderScreenPage(ym, size);
+        const QString file = folder + QStringLiteral("MEPO%1%2.png").arg(ym.year, 4, 10, QLatin1Char('0')).arg(ym.month, 2, 10, QLatin1Char('0'));
+        if (!image.save(file, "PNG")) {
+            printErr(QStringLiteral("書き込めません: %1").arg(file));
+            return Failed;
+        }
+    }
+    return Ok;
+}
+
+int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store) {
+    QPdfWriter writer(options.pdfFile);
+    writer.setResolution(options.dpi);
+    writer.setTitle(QStringLiteral("Tovimarelsky Print Object"));
+    writer.setCreator(QStringLiteral("tovimarelsky-export"));
+    // The whole sheet is the printable area; the page keeps the print dialog's default margins.
+    writer.setPageLayout(QPageLayout(QPageSize(options.paper), options.orientation, QMarginsF(0, 0, 0, 0)));
+    const PrintMargins margins;
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        printErr(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
+        return Failed;
+    }
+    try {
+        for (size_t i = 0; i < options.months.size(); ++i) {
+            if (i > 0) writer.newPage();
+            const QRect printable = writer.pageLayout().paintRectPixels(options.dpi);
+            const QRect page = PrintPageRect(printable.size(), options.dpi, margins);
+            store = logs[i];
+            paintPrintPage(painter, printable.size(), options.dpi, options.months[i].year, options.months[i].month, page);
+        }
+    } catch (...) {
+        painter.end();
+        QFile::remove(options.pdfFile);  // no half-written document is left behind
+        throw;
+    }
+    if (!painter.end()) {
+        printErr(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
+        return Failed;
+    }
+    return Ok;
+}
+
+int run(const ExportOptions& options) {
+    const QString programFolder = withSlash(QCoreApplication::applicationDirPath());
+
+    // The settings are only read: the store must never write its file back.
+    TIni_Main ini;
+    ini.SetAutoSave(false);
+    QString settingsFile = options.settingsFile;
+    if (settingsFile.isEmpty()) {
+        settingsFile = programFolder + QStringLiteral("tovimarelsky.ini");
+    } else if (!QFileInfo(settingsFile).isFile()) {
+        printErr(QStringLiteral("設定ファイルがありません: %1").arg(settingsFile));
+        return Failed;
+    }
+    ini.SetFileName(settingsFile);
+    ini.LoadSettings();
+
+    QString dataFolder = options.dataFolder;
+    if (!dataFolder.isEmpty()) {
+        if (!QFileInfo(dataFolder).isDir()) {
+            printErr(QStringLiteral("データフォルダがありません: %1").arg(dataFolder));
+            return Failed;
+        }
+    } else {
+        dataFolder = fromCp932(ini.DataFolder);
+        if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) dataFolder = programFolder + QStringLiteral("calendar");
+    }
+    dataFolder = withSlash(dataFolder);
+
+    THolidayChecker holidays;
+    holidays.Load(dataFolder + QStringLiteral("holiday.txt"));
+    calWrt().IniMain = &ini;
+    calWrt().HolidayChecker = &holidays;
+    calWrt().PictureFolder = dataFolder;
+    LoadStampPictures(dataFolder);
+
+    // Every month file is read before anything is written, so a file that cannot be read leaves no
+    // partial output.
+    ScribbleLines store;
+    AttachScribbleLog(store);
+    std::vector<ScribbleLines> logs;
+    for (const YearMonth& ym : options.months) {
+        ResetScribbleLog();
+        const QString file = monthFileName(dataFolder, ym);
+        if (QFileInfo::exists(file) && LoadScribbleLog(file) != LoadResult::Loaded) {
+            DetachScribbleLog();
+            return Failed;  // LoadScribbleLog has said why
+        }
+        logs.push_back(store);
+    }
+
+    int result = Failed;
+    try {
+        result = options.pdfFile.isEmpty() ? writePngs(options, logs, store, options.size.value_or(savedPictureSize(ini)))
+                                           : writePdf(options, logs, store);
+    } catch (...) {
+        DetachScribbleLog();
+        calWrt().IniMain = nullptr;
+        calWrt().HolidayChecker = nullptr;
+        throw;
+    }
+    DetachScribbleLog();
+    calWrt().IniMain = nullptr;
+    calWrt().HolidayChecker = nullptr;
+    return result;
+}
+
+}  // namespace
+}  // namespace tv::exporter
+
+int main(int argc, char** argv) {
+    using namespace tv::exporter;
+    // No window is ever shown; fonts still need a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    tv::registerFontSubstitutions();
+
+    QString error;
+    const std::optional<ExportOptions> options = parseArguments(QCoreApplication::arguments().mid(1), error);
+    if (!options) {
+        printErr(QStringLiteral("tovimarelsky-export: ") + error);
+        printErr(usageText());
+        return BadArguments;
+    }
+    if (options->help) {
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return Ok;
+    }
+    // The core's messages (a data file that cannot be read, a malformed field) go to stderr.
+    tv::setMessageHandler({});
+    try {
+        return run(*options);
+    } catch (const tv::UserError& e) {
+        printErr(e.message());
+    } catch (const std::exception& e) {
+        printErr(QString::fromLocal8Bit(e.what()));
+    }
+    return Failed;
+}
