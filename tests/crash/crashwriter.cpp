@@ -1,0 +1,184 @@
+// tovimarelsky-crashwriter: writes month files the way the main window does when it leaves a month,
+// over and over with growing content, so that a test can kill it at any moment; and checks what a
+// killed writer left behind.
+//
+//   tovimarelsky-crashwriter write <folder>   visits three months in turn, for ever: load the month's
+//                                             file, add objects, save it on leaving. Before and after
+//                                             each save a line "begin|done <file> <objects>" goes to
+//                                             <folder>/progress.log.
+//   tovimarelsky-crashwriter check <folder>   checks every month file against progress.log: it must
+//                                             load, end with "!!" CR LF, and hold exactly what the
+//                                             writer saved last or was saving when it died.
+//                                             Prints one line per file; exit status 1 when one is damaged.
+#include "common/messages.h"
+#include "scribble/gml.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using tv::ScribbleLines;
+
+constexpr int kMonths[] = {200210, 200211, 200212};
+constexpr int kObjectsPerVisit = 7;
+constexpr int kMaxObjectsKept = 1000;  // below the log's limit; then the month starts over empty
+constexpr int kAbsent = -1;            // "no file yet" in the set of allowed states
+
+QString fileName(int month) { return QStringLiteral("MEPO%1.DAT").arg(month); }
+
+// Object j of a month: a pen stroke (or, every fifth object, a text) whose lines depend only on the
+// month and j, so the check can rebuild any state the writer could have saved.
+void appendObject(ScribbleLines& lines, int month, int j) {
+    const int seed = month % 100 * 1000 + j;
+    if (j % 5 == 4) {
+        lines.insert(lines.end(), {"B", std::to_string(seed * 37 % 16777216), std::to_string(seed * 7919 % 90000000) + "_" +
+                                                                              std::to_string(seed * 104729 % 90000000),
+                                   "\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "9", "bold", "-", "-", "-",
+                                   "note " + std::to_string(seed), "second line " + std::to_string(j), "!!"});
+        return;
+    }
+    lines.insert(lines.end(), {"A", std::to_string(seed * 101 % 16777216), std::to_string(1 + j % 5),
+                               std::to_string(seed * 7919 % 90000000) + "_" + std::to_string(seed * 104729 % 90000000)});
+    const int points = 20 + seed % 60;
+    for (int p = 0; p < points; ++p) {
+        lines.push_back(std::to_string((seed + p) * 131 % 400000 - 200000) + "_" +
+                        std::to_string((seed * 3 + p) * 173 % 400000 - 200000));
+    }
+    lines.push_back("!!");
+}
+
+ScribbleLines contentFor(int month, int objects) {
+    ScribbleLines lines = {tv::kLogTitle, "#2", "!!"};
+    for (int j = 0; j < objects; ++j) appendObject(lines, month, j);
+    return lines;
+}
+
+QByteArray bytesOf(const ScribbleLines& lines) {
+    QByteArray bytes;
+    for (const std::string& line : lines) {
+        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+int countObjects(const ScribbleLines& lines) {
+    int count = 0;
+    for (size_t i = 3; i < lines.size(); ++i) count += lines[i] == "!!";
+    return count;
+}
+
+void record(int fd, const char* what, int month, int objects) {
+    const std::string line = std::string(what) + " " + fileName(month).toStdString() + " " + std::to_string(objects) + "\n";
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::perror("progress.log");
+}
+
+int write(const QString& folder) {
+    const int progress = ::open(QDir(folder).filePath(QStringLiteral("progress.log")).toLocal8Bit().constData(),
+                                O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (progress < 0) {
+        std::perror("progress.log");
+        return 2;
+    }
+    ScribbleLines store;
+    tv::AttachScribbleLog(store);
+    for (;;) {
+        for (int month : kMonths) {
+            // Entering the month: an empty log, then the month's file when it exists.
+            const QString path = QDir(folder).filePath(fileName(month));
+            tv::ResetScribbleLog();
+            if (QFile::exists(path) && tv::LoadScribbleLog(path) != tv::LoadResult::Loaded) {
+                std::fprintf(stderr, "%s does not load\n", qPrintable(path));
+                return 3;
+            }
+            int objects = countObjects(store);
+            // Drawing: objects are appended line by line and closed, as the mouse input does.
+            for (int k = 0; k < kObjectsPerVisit; ++k, ++objects) {
+                ScribbleLines object;
+                appendObject(object, month, objects);
+                object.pop_back();
+                for (const std::string& line : object) tv::AddLogLine(line);
+                tv::EndScribbleObject();
+            }
+            if (objects > kMaxObjectsKept) {
+                tv::ResetScribbleLog();
+                objects = 0;
+            }
+            // Leaving the month: the log goes to the month's file.
+            record(progress, "begin", month, objects);
+            if (!tv::SaveScribbleLog(path)) return 4;
+            record(progress, "done", month, objects);
+        }
+    }
+}
+
+int check(const QString& folder) {
+    // The states each file may be in: after "done n" only n; a "begin n" without its "done" adds n.
+    std::map<QString, std::set<int>> allowed;
+    for (int month : kMonths) allowed[fileName(month)] = {kAbsent};
+    QFile progress(QDir(folder).filePath(QStringLiteral("progress.log")));
+    if (progress.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& raw : progress.readAll().split('\n')) {
+            const QList<QByteArray> parts = raw.split(' ');
+            if (parts.size() != 3) continue;  // an empty tail, or a line cut by the kill
+            std::set<int>& states = allowed[QString::fromLatin1(parts[1])];
+            const int objects = parts[2].toInt();
+            if (parts[0] == "done") states = {objects};
+            else states.insert(objects);
+        }
+    }
+
+    int damaged = 0;
+    ScribbleLines store;
+    tv::AttachScribbleLog(store);
+    for (int month : kMonths) {
+        const QString name = fileName(month);
+        const QString path = QDir(folder).filePath(name);
+        const std::set<int>& states = allowed[name];
+        QString verdict;
+        if (!QFile::exists(path)) {
+            verdict = states.count(kAbsent) ? QStringLiteral("ok absent") : QStringLiteral("DAMAGED: missing");
+        } else {
+            QFile file(path);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const tv::LoadResult loaded = tv::LoadScribbleLog(path);
+            int match = kAbsent;
+            for (int n : states) {
+                if (n != kAbsent && bytes == bytesOf(contentFor(month, n))) match = n;
+            }
+            if (loaded != tv::LoadResult::Loaded) verdict = QStringLiteral("DAMAGED: does not load");
+            else if (!bytes.endsWith("!!\r\n")) verdict = QStringLiteral("DAMAGED: does not end with !!");
+            else if (match == kAbsent) verdict = QStringLiteral("DAMAGED: neither the old nor the new contents");
+            else verdict = QStringLiteral("ok %1 objects, %2 bytes").arg(match).arg(bytes.size());
+        }
+        if (verdict.startsWith(QStringLiteral("DAMAGED"))) ++damaged;
+        std::printf("%s %s\n", qPrintable(name), qPrintable(verdict));
+    }
+    return damaged == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s write|check <folder>\n", argv[0]);
+        return 2;
+    }
+    // Messages would be message boxes in the program; here they go to stderr.
+    tv::setMessageHandler([](tv::MessageIcon, const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (mode == QStringLiteral("write")) return write(folder);
+    if (mode == QStringLiteral("check")) return check(folder);
+    std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+    return 2;
+}
