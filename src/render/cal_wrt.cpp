@@ -6,6 +6,7 @@
 #include "surface/bitmap.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace tv {
 
@@ -75,7 +76,18 @@ void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int W
         // goes on receiving scribbles.
         Canvas.flush();
         CalWrtState& state = calWrt();
-        state.PageBitmap = Canvas.image()->copy();
+        const QImage& page = *Canvas.image();
+        if (state.PageBitmap.size() == page.size() && state.PageBitmap.format() == page.format() &&
+            state.PageBitmap.bytesPerLine() == page.bytesPerLine() && state.PageBitmap.isDetached()) {
+            // The copy of the same size is refreshed in place: no second page-sized allocation next
+            // to the old one, and no fresh pages for the kernel to fault in at every month change.
+            std::memcpy(state.PageBitmap.bits(), page.constBits(), static_cast<size_t>(page.sizeInBytes()));
+            state.PageBitmap.setDotsPerMeterX(page.dotsPerMeterX());
+            state.PageBitmap.setDotsPerMeterY(page.dotsPerMeterY());
+        } else {
+            state.PageBitmap = QImage();  // the old copy goes before the new one is made
+            state.PageBitmap = page.copy();
+        }
         state.EraserWidth = state.PageBitmap.width() / 24;
         state.EraserHeight = state.PageBitmap.height() / 24;
     }

@@ -206,20 +206,30 @@ const QFontMetrics& Surface::metrics() {
     // The colour does not change the glyphs, so it does not count.
     FontState key = m_font;
     key.color = 0;
-    if (!m_metrics || !(key == m_fontKey) || m_metricsDpi != m_image->logicalDpiY()) {
-        m_fontKey = key;
-        m_metricsDpi = m_image->logicalDpiY();
-        m_qfont = std::make_unique<QFont>(qfont());
-        m_metrics = std::make_unique<QFontMetrics>(*m_qfont, m_image);
+    const int dpi = m_image->logicalDpiY();
+    if (!m_fonts.empty() && m_fonts.back()->dpi == dpi && m_fonts.back()->key == key) return m_fonts.back()->metrics;
+    auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+                              [&](const auto& f) { return f->dpi == dpi && f->key == key; });
+    std::unique_ptr<ResolvedFont> entry;
+    if (found != m_fonts.end()) {
+        entry = std::move(*found);
+        m_fonts.erase(found);
+    } else {
+        if (m_fonts.size() >= kResolvedFonts) m_fonts.erase(m_fonts.begin());  // the least recently used
+        QFont font = qfont();
+        QFontMetrics metrics(font, m_image);
+        entry = std::make_unique<ResolvedFont>(ResolvedFont{key, dpi, font, metrics});
     }
-    return *m_metrics;
+    m_fonts.push_back(std::move(entry));
+    return m_fonts.back()->metrics;
 }
 
 void Surface::textOut(int x, int y, const QString& text) {
     if (m_image->isNull() || text.isEmpty()) return;
     QPainter& p = painter();
     const QFontMetrics& fm = metrics();
-    if (p.font() != *m_qfont) p.setFont(*m_qfont);
+    const QFont& font = m_fonts.back()->font;
+    if (p.font() != font) p.setFont(font);
     if (m_brushStyle == BrushStyle::Solid) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), colorFromRef(m_brushColor));

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace tv {
 
@@ -115,11 +116,17 @@ private:
     int m_brushColor = 0xFFFFFF;
     BrushStyle m_brushStyle = BrushStyle::Solid;
     FontState m_font;
-    // The QFont and metrics built for m_fontKey; rebuilt only when the font state changes.
-    FontState m_fontKey;
-    std::unique_ptr<QFont> m_qfont;
-    std::unique_ptr<QFontMetrics> m_metrics;
-    int m_metricsDpi = 0;
+    // The fonts drawn with lately, each with its metrics, the most recent last. Keeping them alive
+    // keeps Qt's font engines for them loaded: a QFont made afresh for every text or every change
+    // between the number and holiday fonts of a page loads its engine again through fontconfig.
+    struct ResolvedFont {
+        FontState key;  // the font state without its colour
+        int dpi = 0;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    static constexpr size_t kResolvedFonts = 32;
+    std::vector<std::unique_ptr<ResolvedFont>> m_fonts;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     QPoint m_penPos;
 };

@@ -1,0 +1,64 @@
+// The month page against the machine's floor: filling a page-sized image and copying it once.
+#include "bench_env.h"
+
+#include "render/cal_wrt.h"
+#include "surface/bitmap.h"
+#include "surface/surface.h"
+
+#include <QImage>
+#include <cstring>
+
+namespace tv::bench {
+namespace {
+
+// Touching every pixel of the page twice: a fill and a copy into a second image.
+void BM_Floor(benchmark::State& state, PageSize size) {
+    QImage a(size.w, size.h, QImage::Format_RGB32);
+    QImage b(size.w, size.h, QImage::Format_RGB32);
+    const auto bytes = static_cast<size_t>(a.sizeInBytes());
+    uint colour = 0xFFFFFFFFu;
+    a.fill(0u);  // first touch of the pages happens here, not in the loop
+    b.fill(0u);
+    for (auto _ : state) {
+        a.fill(colour);
+        std::memcpy(b.bits(), a.constBits(), bytes);
+        benchmark::DoNotOptimize(b.constBits());
+        benchmark::ClobberMemory();
+        colour ^= 0x00010101u;  // a different fill each time, so nothing can be skipped
+    }
+    if (b.pixel(size.w - 1, size.h - 1) != a.pixel(size.w - 1, size.h - 1)) state.SkipWithError("copy differs");
+}
+
+// The first pass of the main window: every layer of the default style, holidays on, and the clean
+// page copy that the eraser uses.
+void BM_Page(benchmark::State& state, PageSize size) {
+    installPageEnv();
+    const int before = countingDialogs().count;
+    QImage image = makeSurfaceImage(size.w, size.h);
+    Surface surface(&image);
+    const QRect page(0, 0, size.w, size.h);
+    DrawPagePass(surface, kYear, kMonth, page, PagePass::First, PageTarget::Screen);  // warm-up: fonts, glyphs
+    for (auto _ : state) {
+        DrawPagePass(surface, kYear, kMonth, page, PagePass::First, PageTarget::Screen);
+        surface.flush();
+    }
+    failOnMessages(state, before);
+    // The page must really have been drawn: something other than white, and the copy taken.
+    if (image == makeSurfaceImage(size.w, size.h)) state.SkipWithError("the page stayed blank");
+    if (calWrt().PageBitmap != image) state.SkipWithError("the clean page copy differs from the page");
+}
+
+}  // namespace
+
+void registerPageBenchmarks() {
+    for (const PageSize s : kPageSizes) {
+        const std::string wh = std::to_string(s.w) + "x" + std::to_string(s.h);
+        benchmark::RegisterBenchmark(("floor/" + wh).c_str(), BM_Floor, s)->Unit(benchmark::kMicrosecond);
+    }
+    for (const PageSize s : kPageSizes) {
+        const std::string wh = std::to_string(s.w) + "x" + std::to_string(s.h);
+        benchmark::RegisterBenchmark(("page/" + wh).c_str(), BM_Page, s)->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace tv::bench
