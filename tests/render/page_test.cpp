@@ -116,6 +116,29 @@ TEST_F(PageTest, FullScreenRenderRefreshesADeepPageCopyAndTheEraserSize) {
     EXPECT_TRUE(samePixels(calWrt().PageBitmap, page));
 }
 
+TEST_F(PageTest, PageCopyFollowsEveryFullRenderAtTheSameOrANewSize) {
+    cellColoursOn();
+    // The copy of the same size is refreshed in place; a copy held elsewhere must not change with it.
+    QImage img = blankPage(700, 569, kCanvas);
+    Surface s(&img);
+    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
+    const QImage october = calWrt().PageBitmap;
+    const QImage octoberPixels = october.copy();
+    DrawPagePass(s, 2002, 11, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
+    s.flush();
+    EXPECT_TRUE(samePixels(calWrt().PageBitmap, img));
+    EXPECT_FALSE(samePixels(calWrt().PageBitmap, octoberPixels));
+    EXPECT_TRUE(samePixels(october, octoberPixels));
+
+    QImage bigger = blankPage(900, 700, kCanvas);
+    Surface b(&bigger);
+    DrawPagePass(b, 2002, 11, QRect(0, 0, 900, 700), PagePass::First, PageTarget::Screen);
+    b.flush();
+    EXPECT_TRUE(samePixels(calWrt().PageBitmap, bigger));
+    EXPECT_EQ(calWrt().EraserWidth, 900 / 24);
+    EXPECT_EQ(calWrt().EraserHeight, 700 / 24);
+}
+
 TEST_F(PageTest, PaperAndEmptyRendersLeaveThePageCopyAlone) {
     QImage sentinel = makeSurfaceImage(10, 10);
     sentinel.fill(Qt::green);

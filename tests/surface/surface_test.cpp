@@ -193,6 +193,27 @@ TEST(Surface, JapaneseFaceNamesMapToInstalledJapaneseFonts) {
     }
 }
 
+TEST(Surface, ManyFontsInTurnEachMeasureAsTheirOwn) {
+    // More fonts than the surface keeps at hand, then the first ones again: every size must still
+    // measure as it did the first time.
+    QImage img = makeSurfaceImage(10, 10);
+    Surface s(&img);
+    std::vector<int> widths;
+    for (int round = 0; round < 2; ++round) {
+        for (int size = 6; size < 46; ++size) {
+            FontState f;
+            f.name = QString::fromUtf8(size % 2 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+            f.size = size;
+            f.bold = size % 3 == 0;
+            s.setFont(f);
+            const int w = s.textWidth(QStringLiteral("0000"));
+            if (round == 0) widths.push_back(w);
+            else EXPECT_EQ(w, widths[static_cast<size_t>(size - 6)]) << size;
+        }
+    }
+    EXPECT_LT(widths.front() * 3, widths.back());
+}
+
 TEST(Surface, TextIsDrawnWithItsTopLeftAtThePointAndClipped) {
     QImage img = makeSurfaceImage(200, 60);
     Surface s(&img);
