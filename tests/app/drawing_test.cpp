@@ -8,7 +8,9 @@
 #include "surface/bitmap.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QToolButton>
 #include <QTest>
 
@@ -124,6 +126,19 @@ TEST_F(Drawing, StampIsScaledToThePageAndTransparentAroundItsFigure) {
         EXPECT_NEAR(blue.width(), c.drawn.width() * 48 / 64, 2) << c.w;
         stop();
     }
+}
+
+TEST_F(Drawing, StampChosenFromTheMenuIsRecordedWithItsSlot) {
+    start();
+    scribbleOn();
+    setTool(8);
+    const QList<QAction*> items = m_windows->palette().mnuStump->actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[4]->text(), QStringLiteral("完"));
+    items[4]->trigger();
+    EXPECT_EQ(drawing().StampIndex, 4);
+    click(400, 300);
+    EXPECT_EQ(objectLines(), (Lines{"H", "4", "50000000_50000000", "!!"}));
 }
 
 TEST_F(Drawing, EraserClickRecordsOnePointAndErasesNothing) {
