@@ -23,6 +23,10 @@ inline const QString& scratchFolder() {
         QDir().mkpath(path);
         return path;
     }();
+    // Gone again when the run ends normally; after a crash it stays with the input in it. Registered
+    // once the name exists, so the name outlives the removal at exit.
+    static const bool removedAtExit = std::atexit([] { QDir(scratchFolder()).removeRecursively(); }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
