@@ -76,15 +76,19 @@ QPainter& Surface::painter() {
     return *m_painter;
 }
 
-void Surface::applyPen(QPainter& p, const QColor& color) const {
-    int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
-    if (width == 1) {
-        // A one-pixel flat-capped line leaves out its last pixel, as the GDI does.
-        p.setPen(QPen(color, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    } else {
-        // Wide GDI pens have round ends; box corners stay square with a mitre join.
-        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+void Surface::applyPen(QPainter& p, const QColor& color) {
+    // A pen stroke sets the same pen for every segment; the QPen is built only when it changes.
+    const int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
+    const QRgb rgb = color.rgba();
+    if (!m_penCache || m_penCacheWidth != width || m_penCacheRgb != rgb) {
+        // A one-pixel flat-capped line leaves out its last pixel, as the GDI does; wide GDI pens have
+        // round ends, and box corners stay square with a mitre join.
+        m_penCache = std::make_unique<QPen>(color, width, Qt::SolidLine, width == 1 ? Qt::FlatCap : Qt::RoundCap,
+                                            Qt::MiterJoin);
+        m_penCacheWidth = width;
+        m_penCacheRgb = rgb;
     }
+    p.setPen(*m_penCache);
 }
 
 void Surface::lineTo(int x, int y) {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -105,7 +106,7 @@ public:
 
 private:
     QPainter& painter();
-    void applyPen(QPainter& p, const QColor& color) const;
+    void applyPen(QPainter& p, const QColor& color);
     QRect normalized(int left, int top, int right, int bottom) const;
     void drawShape(int kind, int left, int top, int right, int bottom);
     void drawShapeInverted(int kind, const QRect& box);
@@ -127,6 +128,9 @@ private:
     };
     static constexpr size_t kResolvedFonts = 32;
     std::vector<std::unique_ptr<ResolvedFont>> m_fonts;
+    std::unique_ptr<QPen> m_penCache;  // the QPen last applied, reused while width and colour stay
+    int m_penCacheWidth = 0;
+    QRgb m_penCacheRgb = 0;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     QPoint m_penPos;
 };
