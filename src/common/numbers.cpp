@@ -47,4 +47,12 @@ int strToInt(std::string_view text) {
 
 int strToInt(const QString& text) { return strToInt(toCp932(text)); }
 
+int numberTextToInt(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '+' && text[1] >= '0' && text[1] <= '9') {
+        int v = 0;
+        if (tryStrToInt(text.substr(1), v)) return v;
+    }
+    return strToInt(text);  // the error names the whole text
+}
+
 }  // namespace tv

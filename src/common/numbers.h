@@ -22,4 +22,8 @@ int strToInt(const QString& text);
 // The same test without throwing.
 bool tryStrToInt(std::string_view text, int& out);
 
+// A number text of the settings (the title share, the indents, the weekday correction): strToInt,
+// and a '+' in front of the digits is taken as the platform's own conversion takes it ("+50" is 50).
+int numberTextToInt(std::string_view text);
+
 }  // namespace tv

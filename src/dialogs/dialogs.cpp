@@ -51,8 +51,22 @@ std::optional<QFont> DialogSeam::chooseFont(QWidget* parent, const QFont& initia
     return f;
 }
 
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const QString& start) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), start);
+    // Qt's own dialog, the same on every desktop: the native ones cannot be told to leave out
+    // the button that creates a folder.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, false);  // the files help to recognise a folder
+    dialog->setOption(QFileDialog::ReadOnly);              // no new folder, rename or delete
+    if (auto* newFolder = dialog->findChild<QWidget*>(QStringLiteral("newFolderButton"))) newFolder->hide();
+    return dialog;
+}
+
 std::optional<QString> DialogSeam::chooseFolder(QWidget* parent, const QString& start) {
-    QString dir = QFileDialog::getExistingDirectory(parent, QString(), start, QFileDialog::ShowDirsOnly);
+    const std::unique_ptr<QFileDialog> dialog = makeFolderDialog(parent, start);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    QString dir = dialog->selectedFiles().constFirst();
     if (dir.isEmpty()) return std::nullopt;
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
     return dir;

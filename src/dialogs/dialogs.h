@@ -8,8 +8,10 @@
 #include <QFont>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 class QPrinter;
 
@@ -28,6 +30,10 @@ public:
     // The platform's printer dialog; true when the user confirms it.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer);
 };
+
+// The folder selection dialog that chooseFolder shows, starting at `start`: it lists the folders and
+// the files in them (a file cannot be chosen) and offers no way to create, rename or delete anything.
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const QString& start);
 
 // The seam in use; the program uses the real dialogs, tests install their own.
 DialogSeam& dialogs();

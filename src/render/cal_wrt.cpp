@@ -1,11 +1,11 @@
 #include "render/cal_wrt.h"
 
 #include "common/errors.h"
+#include "common/file_lookup.h"
 #include "render/layers.h"
 #include "settings/ini_main.h"
 #include "surface/bitmap.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 namespace tv {
@@ -25,18 +25,11 @@ int DaysInMonth(int year, int month) {
 }
 
 QString FindBackPicture(const QString& prefix, int year, int month) {
-    const QString folder = calWrt().PictureFolder;
     const QString year4 = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-    const QString candidates[] = {
-        prefix + year4 + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral(".bmp"),
-        prefix + year4 + QStringLiteral("00.bmp"),
-        prefix + QStringLiteral("000000.bmp"),
-    };
-    for (const QString& name : candidates) {
-        const QString path = folder + name;
-        if (QFileInfo::exists(path)) return path;
-    }
-    return {};
+    // Pictures copied from another system may spell the names in capitals (BACKMAIN200210.BMP).
+    return findFileAnyCase(calWrt().PictureFolder,
+                           {prefix + year4 + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral(".bmp"),
+                            prefix + year4 + QStringLiteral("00.bmp"), prefix + QStringLiteral("000000.bmp")});
 }
 
 void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int Width, int Height,

@@ -40,7 +40,9 @@ enum class PageTarget { Screen, Printer };
 void DrawPagePass(Surface& canvas, int year, int month, const QRect& page, PagePass pass, PageTarget target);
 
 // Helpers shared by the layers.
-QString FindBackPicture(const QString& prefix, int year, int month);  // empty when none exists
+// The first of prefix+YYYYMM.bmp, prefix+YYYY00.bmp, prefix+000000.bmp in the picture folder, in any
+// letter case when the exact name is missing; empty when none exists.
+QString FindBackPicture(const QString& prefix, int year, int month);
 int DaysInMonth(int year, int month);
 bool IsLeapYear(int year);
 

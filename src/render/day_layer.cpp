@@ -149,8 +149,8 @@ void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool /*
         canvas.setFont(numberFont);
         if (!indentsRead) {
             // Malformed indents stop the layer at its first day; the height of a number is the same for all.
-            hIndent = strToInt(ini.CalNumHIndent);
-            vIndent = strToInt(ini.CalNumVIndent);
+            hIndent = numberTextToInt(ini.CalNumHIndent);
+            vIndent = numberTextToInt(ini.CalNumVIndent);
             numberHeight = canvas.textHeight(QStringLiteral("0"));
             indentsRead = true;
         }

@@ -47,10 +47,13 @@ EraYear japaneseEra(int year, int month, int day) {
     if (U_FAILURE(status)) return result;
     f.japanese->setTime(date, status);
     const int eraYear = f.japanese->get(UCAL_YEAR, status);
-    if (U_FAILURE(status)) return result;
+    // Before the first era (大化, 645) ICU counts the first era's years back through zero into the
+    // negative; such a date has no era.
+    if (U_FAILURE(status) || eraYear < 1) return result;
     // The era name alone: a pattern with the year would print the first year as 元.
     icu::UnicodeString name;
     f.eraName->format(date, name);
+    if (name.isEmpty()) return result;
     result.eraName = toQString(name);
     result.year = eraYear;
     return result;

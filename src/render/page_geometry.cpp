@@ -57,7 +57,7 @@ int firstColumn(int year, int month, int startCount, int bugHosei) {
     return mod7(static_cast<long long>(w1) - startCount);
 }
 
-int ymAreaSizeOf(const TIni_Main& ini) { return strToInt(ini.YMAreaSize); }
-int bugHoseiOf(const TIni_Main& ini) { return strToInt(ini.BugHosei); }
+int ymAreaSizeOf(const TIni_Main& ini) { return numberTextToInt(ini.YMAreaSize); }
+int bugHoseiOf(const TIni_Main& ini) { return numberTextToInt(ini.BugHosei); }
 
 }  // namespace tv

@@ -38,11 +38,15 @@ FontState titleFont(const char16_t* face, int points, bool bold, bool italic, in
 }  // namespace
 
 TitleTexts titleTexts(int ymStyle, int year, int month) {
+    // The Western year always has four digits, also before the year 1000 ("0987").
     const QString western = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-    const QString westernSmall = QString::number(year) + QStringLiteral(" 年");
+    const QString westernSmall = western + QStringLiteral(" 年");
+    // A date without an era (before the first one) shows no era texts at all, rather than a year 0.
     const EraYear era = japaneseEra(year, month, 1);
-    const QString eraLarge = era.eraName + QString::number(era.year);
-    const QString eraSmall = era.eraName + QLatin1Char(' ') + QString::number(era.year) + QStringLiteral(" 年");
+    const bool hasEra = !era.eraName.isEmpty();
+    const QString eraLarge = hasEra ? era.eraName + QString::number(era.year) : QString();
+    const QString eraSmall =
+        hasEra ? era.eraName + QLatin1Char(' ') + QString::number(era.year) + QStringLiteral(" 年") : QString();
     const QString number = QString::number(month);
     const QString numberMonth = number + QStringLiteral("月");
     const QString english = monthEntry(kEnglishMonthNames, month);

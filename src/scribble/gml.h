@@ -50,8 +50,8 @@ void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int
 // A stamp picture's size on a page of the given size (841 x 594 draws it at its own size).
 QSize ScaleStampSize(QSize picture, int pageWidth, int pageHeight);
 
-// Loads 0_STUMP.BMP .. 5_STUMP.BMP from the folder (ending in "/") with their masks; missing files
-// leave their slots empty. Throws PictureError for a file that exists but is no picture, after
+// Loads 0_STUMP.BMP .. 5_STUMP.BMP from the folder (ending in "/"), in any letter case when the exact
+// name is missing, with their masks; missing files leave their slots empty. Throws PictureError for a file that exists but is no picture, after
 // loading the others.
 void LoadStampPictures(const QString& folder);
 

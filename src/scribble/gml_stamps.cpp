@@ -2,10 +2,10 @@
 #include "scribble/gml.h"
 
 #include "common/errors.h"
+#include "common/file_lookup.h"
 #include "common/numbers.h"
 #include "surface/bitmap.h"
 
-#include <QFileInfo>
 #include <optional>
 
 namespace tv {
@@ -22,8 +22,9 @@ void LoadStampPictures(const QString& folder) {
     for (size_t n = 0; n < state.StampPictures.size(); ++n) {
         state.StampPictures[n] = QImage();
         state.StampMasks[n] = QImage();
-        const QString path = folder + QString::number(n) + QStringLiteral("_STUMP.BMP");
-        if (!QFileInfo::exists(path)) continue;
+        // Stamps copied from another system may spell the name in small letters (0_stump.bmp).
+        const QString path = findFileAnyCase(folder, QString::number(n) + QStringLiteral("_STUMP.BMP"));
+        if (path.isEmpty()) continue;
         try {
             QImage picture = loadBitmap(path);
             state.StampMasks[n] = makeStampMask(picture);

@@ -5,6 +5,7 @@
 #include "settings/profile_file.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 
 namespace tv {
@@ -46,16 +47,25 @@ void TIni_Main::SetFileName(const QString& path) {
 }
 
 int TIni_Main::TextToInt(std::string_view text) {
-    // Only the digits count, in order; a minus sign and every other character are dropped.
+    // Only the digits count, in order; every other character is dropped. A minus sign directly
+    // before the first digit makes the number negative, so window places left of or above the main
+    // screen come back where they were ("-1200"); any other minus is dropped with the rest.
     long long value = 0;
     bool any = false;
-    for (char c : text) {
+    bool negative = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c < '0' || c > '9') continue;
+        if (!any) negative = i > 0 && text[i - 1] == '-';
         any = true;
         value = value * 10 + (c - '0');
-        if (value > INT_MAX) value = INT_MAX;  // more digits than 32 bits hold: the largest value
+        // More digits than 32 bits hold: the largest value of the sign (the lowest value is one
+        // further from zero than the largest).
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
     }
-    return any ? static_cast<int>(value) : 0;
+    if (!any) return 0;
+    if (negative) return static_cast<int>(-value);
+    return static_cast<int>(std::min<long long>(value, INT_MAX));
 }
 
 bool TIni_Main::TextToBool(std::string_view text) {

@@ -44,6 +44,27 @@ bool keyValue(std::string_view line, std::string_view& key, std::string_view& va
     return true;
 }
 
+// A value wrapped in one pair of matching quotes, single or double, is read without them, as the
+// platform's profile reader does: HoliFontName="ＭＳ 明朝" holds ＭＳ 明朝.
+std::string_view unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value.remove_prefix(1);
+        value.remove_suffix(1);
+    }
+    return value;
+}
+
+// The reverse for writing: a value that reading would change (blanks at its ends, which are trimmed,
+// or a pair of matching quotes around it, which are stripped) is written inside double quotes, so
+// that it reads back exactly. Every other value is written as it is.
+std::string quotedForWriting(std::string_view value) {
+    const bool blankEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (!blankEnd && unquote(value).size() == value.size()) return std::string(value);
+    std::string quoted;
+    quoted.append("\"").append(value).append("\"");
+    return quoted;
+}
+
 }  // namespace
 
 bool ProfileFile::load(const QString& path) {
@@ -99,7 +120,7 @@ std::string ProfileFile::get(std::string_view section, std::string_view key, std
             if (sectionName(m_lines[i], name)) break;
             std::string_view k, v;
             if (keyValue(m_lines[i], k, v) && equalsNoCase(k, key)) {
-                found = v;
+                found = unquote(v);
                 break;
             }
         }
@@ -108,8 +129,9 @@ std::string ProfileFile::get(std::string_view section, std::string_view key, std
 }
 
 void ProfileFile::set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string written = quotedForWriting(value);
     std::string line;
-    line.append(key).append("=").append(value);
+    line.append(key).append("=").append(written);
     int start = findSection(section);
     if (start < 0) {
         std::string header;
@@ -127,7 +149,7 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
             if (equalsNoCase(k, key)) {
                 // Keep the key as the file spells it; only the value changes.
                 std::string updated = m_lines[i].substr(0, m_lines[i].find('=') + 1);
-                updated.append(value);
+                updated.append(written);
                 m_lines[i] = updated;
                 return;
             }

@@ -15,10 +15,12 @@ public:
     // Writes the whole profile atomically (temporary file, flushed, renamed over the old one).
     bool save(const QString& path) const;
 
-    // Section and key compare without regard to ASCII case; missing ones give the default.
+    // Section and key compare without regard to ASCII case; missing ones give the default. Blanks
+    // around the value and then one pair of matching quotes around it are taken off.
     std::string get(std::string_view section, std::string_view key, std::string_view defaultText) const;
     // Replaces the key where it stands, else adds it at the end of its section, else adds the section
-    // at the end of the file.
+    // at the end of the file. A value that get would change is written in double quotes, so get
+    // gives back what was set (within the 2047 bytes below).
     void set(std::string_view section, std::string_view key, std::string_view value);
 
     const std::vector<std::string>& lines() const { return m_lines; }

@@ -29,6 +29,21 @@ TEST(Numbers, StrictIntegerConversion) {
     }
 }
 
+TEST(Numbers, NumberTextsTakeOneLeadingPlus) {
+    const struct { const char* text; bool ok; int value; } cases[] = {
+        {"+50", true, 50}, {"50", true, 50}, {"-7", true, -7}, {"+0", true, 0}, {"+2147483647", true, INT_MAX},
+        {"+2147483648", false, 0}, {"+", false, 0}, {"++5", false, 0}, {"+-5", false, 0}, {"-+5", false, 0},
+        {" +5", false, 0}, {"+ 5", false, 0}, {"+5px", false, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.ok) {
+            EXPECT_EQ(numberTextToInt(c.text), c.value) << c.text;
+        } else {
+            EXPECT_THROW(numberTextToInt(c.text), ConversionError) << c.text;
+        }
+    }
+}
+
 TEST(Numbers, ConversionErrorNamesTheText) {
     try {
         strToInt(std::string_view("12x"));

@@ -195,6 +195,64 @@ TEST_F(PageTest, BackgroundPictureChainTakesTheFirstNameThatExists) {
     EXPECT_EQ(FindBackPicture(QStringLiteral("backym"), 2002, 10), QString());
 }
 
+// Pictures copied from another system may spell their names in other letter case. The exact name
+// wins where both exist; otherwise the chain's order decides, whatever the case of each name.
+TEST_F(PageTest, BackgroundPicturesAreFoundInAnyLetterCaseWhenTheExactNameIsMissing) {
+    const QString folder = calWrt().PictureFolder;
+    writePicture(QStringLiteral("BACKMAIN200210.BMP"), 1);
+    writePicture(QStringLiteral("backmain000000.bmp"), 2);
+    writePicture(QStringLiteral("BackMain000000.Bmp"), 3);
+    writePicture(QStringLiteral("BackYm200300.bmp"), 4);
+    writePicture(QStringLiteral("backmain.bmp.old"), 5);
+    struct Case { const char* prefix; int year, month; const char* found; };
+    const Case cases[] = {
+        {"backmain", 2002, 10, "BACKMAIN200210.BMP"},  // the month's own picture, in capitals
+        {"backmain", 2002, 11, "backmain000000.bmp"},  // the exact name before its other spelling
+        {"backym", 2003, 7, "BackYm200300.bmp"},       // the year's picture
+        {"backym", 2004, 7, ""},
+    };
+    for (const Case& c : cases) {
+        const QString expected = *c.found ? folder + QLatin1String(c.found) : QString();
+        EXPECT_EQ(FindBackPicture(QLatin1String(c.prefix), c.year, c.month), expected)
+            << c.prefix << " " << c.year << "-" << c.month;
+    }
+
+    // And the page draws it.
+    ini.UseBmp = 1;
+    QImage img = blankPage();
+    draw(img, 2002, 10, 0, true);
+    EXPECT_EQ(countAll(img, 1), 700 * 569);
+}
+
+// The number texts of the settings take a '+' before their digits, as the platform's conversion
+// does: a file holding one draws the page as the plain number does.
+TEST_F(PageTest, NumberTextsWithALeadingPlusDrawLikeThePlainNumber) {
+    struct Case { std::string TIni_Main::*field; const char* plus; const char* plain; };
+    const Case cases[] = {
+        {&TIni_Main::YMAreaSize, "+40", "40"},
+        {&TIni_Main::BugHosei, "+3", "3"},
+        {&TIni_Main::CalNumHIndent, "+90", "90"},
+        {&TIni_Main::CalNumVIndent, "+60", "60"},
+    };
+    auto render = [&] {
+        QImage img = blankPage(700, 569, kCanvas);
+        draw(img, 2002, 10, AllLayers, true);
+        return img;
+    };
+    const QImage standard = render();
+    for (const Case& c : cases) {
+        const std::string kept = ini.*c.field;
+        ini.*c.field = c.plain;
+        const QImage plain = render();
+        ini.*c.field = c.plus;
+        QImage plus;
+        EXPECT_NO_THROW(plus = render()) << c.plus;
+        EXPECT_TRUE(samePixels(plus, plain)) << c.plus;
+        EXPECT_FALSE(samePixels(plain, standard)) << c.plain << " changes the page";
+        ini.*c.field = kept;
+    }
+}
+
 // A failed render throws an error naming the bad text and keeps what it drew before.
 class FailingRender : public PageTest {
 protected:
@@ -214,7 +272,7 @@ protected:
 };
 
 TEST_F(FailingRender, MalformedTitleShareStopsBeforeAnythingIsDrawn) {
-    for (const char* text : {"12a", "", " 12", "1.5", "99999999999"}) {
+    for (const char* text : {"12a", "", " 12", "1.5", "99999999999", "+", "++12", "+-12", "+ 12"}) {
         ini.YMAreaSize = text;
         const QImage img = expectFailure<ConversionError>(text);
         EXPECT_EQ(countAll(img, kCanvas), 700 * 569) << text;

@@ -23,7 +23,14 @@ TEST(TitleTexts, EachStyleChoosesItsFourTexts) {
         // Styles the dialog does not offer draw as style 1.
         {7, 2002, 10, "平成14", "2002 年", "october", "10"},
         {-3, 2002, 10, "平成14", "2002 年", "october", "10"},
+        // Western years have four digits, also before 1000.
         {0, 987, 3, "0987", "寛和 3 年", "march", "3"},
+        {1, 987, 3, "寛和3", "0987 年", "march", "3"},
+        // Before the first era a date has none: the era texts are empty, not a year 0 or below.
+        {0, 600, 5, "0600", "", "may", "5"},
+        {1, 600, 5, "", "0600 年", "may", "5"},
+        {4, 1, 1, "", "0001 年", "1月", "睦月"},
+        {0, 645, 1, "0645", "大化 1 年", "january", "1"},
     };
     for (const Case& c : cases) {
         const TitleTexts t = titleTexts(c.style, c.year, c.month);
@@ -51,6 +58,19 @@ TEST_F(RenderTest, TitleDrawsItsTextsAndTheFadingLineOnlyInTheTitleArea) {
     EXPECT_EQ(at(img, end - 1, lineY), rgbRef(240, 240, 240));
     EXPECT_EQ(at(img, end, lineY), kWhite);
     EXPECT_EQ(inked(img, {0, b.grid.top + 60, 700, 569}), 0);
+}
+
+TEST_F(RenderTest, TitleOfAMonthWithoutAnEraLeavesTheLargeEraYearOut) {
+    auto largeYearInk = [&](int style, int year) {
+        ini.YMStyle = style;
+        QImage img = blankPage();
+        draw(img, year, 5, YM);
+        // Pure black where the large year stands; the fading line below it starts at grey 16.
+        return count(img, {0, 0, 80, 60}, 0x000000);
+    };
+    EXPECT_GT(largeYearInk(1, 2002), 20);  // 平成14
+    EXPECT_GT(largeYearInk(0, 600), 20);   // 0600
+    EXPECT_EQ(largeYearInk(1, 600), 0);    // no era, and no "0" in its place
 }
 
 TEST_F(RenderTest, TitleStyleFiveDrawsNoTextAndUnknownStylesDrawLikeStyleOne) {

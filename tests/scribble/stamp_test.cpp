@@ -56,6 +56,20 @@ TEST_F(StampTest, LoadsThePicturesThatExistWithMasksFromTheCornerColour) {
     EXPECT_EQ(rgbAt(mask, 4, 3), kBlack);
 }
 
+// Stamps copied from another system may spell their names in small letters; the exact name wins
+// where both spellings exist.
+TEST_F(StampTest, PicturesAreFoundInAnyLetterCaseWhenTheExactNameIsMissing) {
+    struct Case { const char* name; int width; };
+    const Case files[] = {{"0_stump.bmp", 3}, {"1_Stump.Bmp", 4}, {"2_STUMP.BMP", 5}, {"2_stump.bmp", 6}, {"4_STUMP.bmp.bak", 7}};
+    for (const Case& f : files) ASSERT_TRUE(stampPicture(f.width, 3, 0xFFFFFF, 0).save(path(f.name), "BMP"));
+    LoadStampPictures(dir.path() + "/");
+    const int widths[6] = {3, 4, 5, 0, 0, 0};
+    for (size_t n = 0; n < 6; ++n) {
+        EXPECT_EQ(gml().StampPictures[n].width(), widths[n]) << n;
+        EXPECT_EQ(gml().StampMasks[n].width(), widths[n]) << n;
+    }
+}
+
 TEST_F(StampTest, AFileThatIsNoPictureIsReportedAfterTheOthersAreLoaded) {
     writeBytes(path("1_STUMP.BMP"), "this is not a bitmap");
     ASSERT_TRUE(stampPicture(4, 4, 0xFFFFFF, 0).save(path("3_STUMP.BMP"), "BMP"));

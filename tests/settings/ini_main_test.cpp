@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -95,13 +96,13 @@ TEST_F(IniTest, EmptyFileGivesTheDefaultsForMissingKeys) {
 TEST_F(IniTest, ValuesConvertByTheirType) {
     write("[Form]\r\nleft=-8\r\nstayontop=true\r\n[STYLE]\r\nusebmp=2\r\nStartCount=12px\r\nBugHosei= 3 \r\n");
     auto ini = open();
-    EXPECT_EQ(ini->Form.left, 8);
+    EXPECT_EQ(ini->Form.left, -8);
     EXPECT_TRUE(ini->Form.stayontop);
     EXPECT_EQ(ini->UseBmp, 2);
     EXPECT_EQ(ini->StartCount, 12);
     EXPECT_EQ(ini->BugHosei, "3");  // number texts are kept as text, blanks around the value trimmed
     ASSERT_TRUE(ini->SaveSettings());
-    EXPECT_TRUE(read().contains("left=8\r\n"));
+    EXPECT_TRUE(read().contains("left=-8\r\n"));
     EXPECT_TRUE(read().contains("stayontop=TRUE\r\n"));
     EXPECT_TRUE(read().contains("usebmp=2\r\n"));  // updated where it stands, in the file's spelling
     EXPECT_FALSE(read().contains("UseBmp="));
@@ -109,7 +110,10 @@ TEST_F(IniTest, ValuesConvertByTheirType) {
 
 TEST(IniConversions, TextToIntAndTextToBool) {
     const struct { const char* text; int value; } ints[] = {
-        {"-8", 8}, {"12px", 12}, {"1 2", 12}, {"0x1F", 1}, {"", 0}, {"abc", 0}, {"99999999999999", 2147483647},
+        {"12px", 12}, {"1 2", 12}, {"0x1F", 1}, {"", 0}, {"abc", 0}, {"99999999999999", 2147483647},
+        // A minus directly before the first digit keeps the number negative; any other is dropped.
+        {"-8", -8}, {"-1200", -1200}, {"x-8", -8}, {"--8", -8}, {"- 8", 8}, {"12-3", 123}, {"1-", 1}, {"-", 0},
+        {"-2147483648", INT_MIN}, {"-99999999999999", INT_MIN}, {"2147483648", INT_MAX}, {"+5", 5},
     };
     for (const auto& c : ints) EXPECT_EQ(TIni_Main::TextToInt(c.text), c.value) << c.text;
     const struct { const char* text; bool value; } bools[] = {
@@ -119,6 +123,72 @@ TEST(IniConversions, TextToIntAndTextToBool) {
     for (const auto& c : bools) EXPECT_EQ(TIni_Main::TextToBool(c.text), c.value) << c.text;
     EXPECT_EQ(TIni_Main::BoolToText(true), "TRUE");
     EXPECT_EQ(TIni_Main::BoolToText(false), "FALSE");
+}
+
+// Windows on a monitor left of or above the main one have negative places; they come back there.
+TEST_F(IniTest, NegativeWindowPlacesKeepTheirSignThroughASaveAndALoad) {
+    write("[Form]\r\nleft=-1200\r\ntop=-300\r\nleft2=-1900\r\ntop2=-40\r\n");
+    auto ini = open();
+    EXPECT_EQ(ini->Form.left, -1200);
+    EXPECT_EQ(ini->Form.top, -300);
+    EXPECT_EQ(ini->Form.left2, -1900);
+    EXPECT_EQ(ini->Form.top2, -40);
+    ini->SetFormLeft(-1280);
+    ini->SetStartCount(-1);
+    ASSERT_TRUE(ini->SaveSettings());
+    auto again = open();
+    EXPECT_EQ(again->Form.left, -1280);
+    EXPECT_EQ(again->Form.top, -300);
+    EXPECT_EQ(again->StartCount, -1);
+    EXPECT_TRUE(read().contains("left=-1280\r\n"));
+}
+
+// One pair of matching quotes around a value is not part of it, as the platform's profile reader
+// takes it.
+TEST_F(IniTest, QuotedValuesAreReadWithoutTheirQuotes) {
+    const struct { const char* line; const char* read; } cases[] = {
+        {"HoliFontName=\"ＭＳ 明朝\"", "ＭＳ 明朝"},
+        {"HoliFontName='ＭＳ 明朝'", "ＭＳ 明朝"},
+        {"HoliFontName=  \" a b \"  ", " a b "},    // blanks inside the quotes are kept
+        {"HoliFontName=\"\"", ""},
+        {"HoliFontName=\"\"x\"\"", "\"x\""},       // one pair only
+        {"HoliFontName=\"x'", "\"x'"},               // quotes that do not match stay
+        {"HoliFontName=\"", "\""},
+        {"HoliFontName=a\"b\"", "a\"b\""},
+        {"HoliFontName=\"ＭＳ 明朝", "\"ＭＳ 明朝"},
+    };
+    for (const auto& c : cases) {
+        write("[Style]\r\n" + QByteArray::fromStdString(toCp932(QString::fromUtf8(c.line))) + "\r\n");
+        auto ini = open();
+        EXPECT_EQ(fromCp932(ini->HoliFontName), QString::fromUtf8(c.read)) << c.line;
+    }
+    write("[Form]\r\nleft=\"-8\"\r\nwidth='700'\r\n");
+    auto ini = open();
+    EXPECT_EQ(ini->Form.left, -8);
+    EXPECT_EQ(ini->Form.width, 700);
+}
+
+// A text that reading would change (quotes around it, blanks at its ends) is written in quotes, so a
+// save and a load give it back exactly; every other text is written as it is.
+TEST_F(IniTest, TextsThatReadingWouldChangeAreWrittenInQuotes) {
+    const struct { const char* value; const char* written; } cases[] = {
+        {"ＭＳ 明朝", "ＭＳ 明朝"},
+        {"\"x\"", "\"\"x\"\""},
+        {"'x'", "\"'x'\""},
+        {" lead", "\" lead\""},
+        {"trail\t", "\"trail\t\""},
+        {"\"x'", "\"x'"},
+        {"\"", "\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        auto ini = open();
+        ini->SetHoliFontName(toCp932(QString::fromUtf8(c.value)));
+        ASSERT_TRUE(ini->SaveSettings());
+        const QByteArray line = "HoliFontName=" + QByteArray::fromStdString(toCp932(QString::fromUtf8(c.written))) + "\r\n";
+        EXPECT_TRUE(read().contains(line)) << c.value;
+        EXPECT_EQ(fromCp932(open()->HoliFontName), QString::fromUtf8(c.value)) << c.value;
+    }
 }
 
 TEST_F(IniTest, FileCreatedAfterSetFileNameIsNotRead) {

@@ -4,11 +4,17 @@
 
 #include "settings/gui/color_swatch.h"
 #include "settings/gui/spin_edit.h"
+#include "dialogs/dialogs.h"
 #include "surface/colorref.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QListView>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,12 +57,17 @@ TEST_F(PropertyFormTest, TypedSpinBoxTextIsFilteredAndBroughtIntoRangeWhenTheBox
         {"edYmSize", "YMAreaSize", "5", "12"},
         {"edYmSize", "YMAreaSize", "1234", "90"},   // at most three characters: 123
         {"edYmSize", "YMAreaSize", "4a0", "40"},    // letters are refused
-        {"edYmSize", "YMAreaSize", "1.5", "1.5"},   // no whole number: kept as typed
+        {"edYmSize", "YMAreaSize", "+50", "50"},    // the sign the filter lets through is not stored
+        {"edVindent", "CalNumVIndent", "1.5", "2"},  // a fraction rounds, a half to the even number
+        {"edVindent", "CalNumVIndent", "2.5", "2"},
         {"edVindent", "CalNumVIndent", "-7", "0"},
-        {"edHindent", "CalNumHIndent", "+100", "+10"},
+        {"edVindent", "CalNumVIndent", "5-", "0"},   // no number at all: the bottom of the range
+        {"edHindent", "CalNumHIndent", "+100", "10"},
         {"edHindent", "CalNumHIndent", "100", "100"},
+        {"edHindent", "CalNumHIndent", "007", "7"},
         {"spHosei", "BugHosei", "9", "7"},
         {"spHosei", "BugHosei", "34", "3"},          // at most one character
+        {"spHosei", "BugHosei", "+", "0"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " <- " + c.keys);
@@ -69,8 +80,80 @@ TEST_F(PropertyFormTest, TypedSpinBoxTextIsFilteredAndBroughtIntoRangeWhenTheBox
         box->selectAll();
         QTest::keyClicks(box, QString::fromLatin1(c.keys));
         click("btnOK");
+        EXPECT_EQ(box->text().toStdString(), c.stored) << "the box shows what is stored";
         EXPECT_EQ(styleText(c.key), c.stored);
     }
+}
+
+// Text reaches a box by other routes than the key filter: an input method commits whole words
+// (full-width digits among them), the clipboard pastes anything. Leaving the box, or OK, still
+// leaves a whole number in range.
+TEST_F(PropertyFormTest, TextFromAnyInputRouteBecomesAWholeNumberInRange) {
+    enum class Route { InputMethod, Paste };
+    enum class Leave { ByFocus, ByOk };
+    struct Case { Route route; Leave leave; const char* box; const char* key; const char* input; const char* stored; };
+    const Case cases[] = {
+        {Route::InputMethod, Leave::ByFocus, "edYmSize", "YMAreaSize", "５０", "50"},
+        {Route::InputMethod, Leave::ByOk, "edYmSize", "YMAreaSize", "＋５０", "50"},
+        {Route::InputMethod, Leave::ByFocus, "edHindent", "CalNumHIndent", "９９９", "100"},
+        {Route::InputMethod, Leave::ByOk, "edVindent", "CalNumVIndent", "１．５", "2"},
+        {Route::InputMethod, Leave::ByFocus, "spHosei", "BugHosei", "三", "0"},
+        {Route::Paste, Leave::ByFocus, "edYmSize", "YMAreaSize", "+50", "50"},
+        {Route::Paste, Leave::ByOk, "edYmSize", "YMAreaSize", " 33 ", "33"},
+        {Route::Paste, Leave::ByOk, "edVindent", "CalNumVIndent", "12abc", "0"},
+        {Route::Paste, Leave::ByFocus, "edHindent", "CalNumHIndent", "99999999999999999999", "100"},
+        {Route::Paste, Leave::ByOk, "edHindent", "CalNumHIndent", "-99999999999999999999", "0"},
+        {Route::Paste, Leave::ByFocus, "edYmSize", "YMAreaSize", "", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- " + c.input);
+        setStyle(c.key, "40");
+        form->setResult(QDialog::Rejected);
+        open();
+        auto* box = control<SpinEdit>(c.box);
+        showPageOf(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        const QString input = QString::fromUtf8(c.input);
+        if (c.route == Route::InputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QApplication::sendEvent(box, &commit);
+        } else {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        ASSERT_EQ(box->text(), input) << "the route put the text into the box";
+        if (c.leave == Leave::ByFocus) {
+            // Focus moves on to the next control, as Tab or a click elsewhere does.
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_FALSE(box->hasFocus());
+            EXPECT_EQ(box->text().toStdString(), c.stored);
+            click("btnOK");
+        } else {
+            QTest::keyClick(box, Qt::Key_Return);  // OK while the box keeps the focus
+        }
+        ASSERT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(styleText(c.key), c.stored);
+    }
+}
+
+TEST(SpinEditRule, EveryTextStandsForAWholeNumberInTheRange) {
+    struct Case { const char* text; QChar point; int expected; };
+    const Case cases[] = {
+        {"50", '.', 50}, {"+50", '.', 50}, {"-5", '.', 0}, {"050", '.', 50}, {" 40\t", '.', 40},
+        {"５０", '.', 50}, {"－５", '.', 0}, {"٥٠", '.', 50},     // full-width and Arabic-Indic digits
+        {"1.5", '.', 2}, {"2.5", '.', 2}, {"3.5", '.', 4}, {"7.", '.', 7}, {".6", '.', 1}, {"1,5", ',', 2},
+        {"1,5", '.', 0}, {"1e2", '.', 0}, {"", '.', 0}, {"-", '.', 0}, {"+-5", '.', 0}, {"5 5", '.', 0},
+        {"100", '.', 100}, {"101", '.', 100}, {"99999999999999999999", '.', 100},
+        {"-99999999999999999999", '.', 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpinEdit::wholeNumberIn(QString::fromUtf8(c.text), 0, 100, c.point), c.expected) << c.text;
+    }
+    EXPECT_EQ(SpinEdit::wholeNumberIn("abc", 12, 90), 12);
+    EXPECT_EQ(SpinEdit::wholeNumberIn("5", 12, 90), 12);
 }
 
 TEST_F(PropertyFormTest, OkByTheEnterKeyAlsoBringsTheTypedValueIntoRange) {
@@ -303,6 +386,59 @@ TEST_F(PropertyFormTest, ControlsThatAreNeverShownStayHiddenOnEveryPage) {
     // The outline rows of the day cells are shown.
     pages()->setCurrentIndex(1);
     EXPECT_TRUE(control("btnNFontCol2")->isVisible());
+}
+
+// The dialog opens in the middle of the screen, not over its parent window, at every opening.
+TEST_F(PropertyFormTest, OpensCentredOnTheScreenWhereverItsParentIs) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 240, 160);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    TPropertyForm child(ini, &mainWindow);
+    const QRect area = mainWindow.screen()->availableGeometry();
+    for (int opening = 0; opening < 2; ++opening) {
+        child.LoadFromSettings();
+        child.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&child));
+        const QPoint centre = child.frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - area.center().x()), 1) << opening;
+        EXPECT_LE(std::abs(centre.y() - area.center().y()), 1) << opening;
+        child.reject();
+        child.move(10, 10);  // moved away by the user; the next opening is centred again
+    }
+}
+
+// The folder dialog the "..." buttons open: the folders with their files, and no way to create one.
+TEST(FolderDialog, ListsFilesAndOffersNoNewFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    QFile file(dir.filePath("MEPO200210.DAT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const std::unique_ptr<QFileDialog> dialog = makeFolderDialog(nullptr, dir.path());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    auto* newFolder = dialog->findChild<QWidget*>("newFolderButton");
+    ASSERT_NE(newFolder, nullptr);
+    EXPECT_FALSE(newFolder->isVisible());
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly)) << "no new folder, rename or delete in its menu";
+
+    // The list shows the file beside the folder.
+    auto* list = dialog->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    QStringList shown;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shown.clear();
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) shown << list->model()->index(row, 0, root).data().toString();
+        return shown.size() == 2;
+    }));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"MEPO200210.DAT", "sub"}));
+    dialog->reject();
 }
 
 TEST_F(PropertyFormTest, HolidayEditButtonOpensTheDateDataEditorWhenOneIsGiven) {

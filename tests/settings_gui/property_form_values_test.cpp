@@ -114,11 +114,11 @@ TEST_F(PropertyFormTest, OkNormalisesOnlyValuesTheControlsCannotShow) {
     ini.SetStartCount(9);
     ini.SetYobiStyle(4);
     ini.SetHoliVAlign(3);
+    ini.SetYMStyle(5);
     ini.SetCalNumFontName("");
     const QString longFace = QString(20, QChar(u'あ')) + QString(20, QLatin1Char('x'));
     ini.SetYobiFontName(toCp932(longFace));
-    // Number texts pass through untouched even when they hold no number, lie out of range or are
-    // longer than the box lets a user type.
+    // Number texts become whole numbers within their boxes' ranges: the page can draw every one.
     setStyle("YMAreaSize", "95");
     setStyle("BugHosei", "x");
     setStyle("CalNumHIndent", "+05");
@@ -126,19 +126,30 @@ TEST_F(PropertyFormTest, OkNormalisesOnlyValuesTheControlsCannotShow) {
     std::vector<std::string> expected = snapshot();
     expected[style("UseBmp")] = "0";
     expected[style("UseHolyday")] = "0";
-    expected[style("StartCount")] = "-1";
-    expected[style("YobiStyle")] = "-1";
-    expected[style("HoliVAlign")] = "-1";
     expected[style("CalNumFontName")] = toCp932("ＭＳ Ｐゴシック");
     expected[style("YobiFontName")] = toCp932(longFace.left(31));
+    expected[style("YMAreaSize")] = "90";
+    expected[style("BugHosei")] = "0";
+    expected[style("CalNumHIndent")] = "5";
+    expected[style("CalNumVIndent")] = "100";
+    // Lists with no selection keep the stored value: a weekday 9, a weekday style 4, a holiday place 3
+    // and the title style 5 (no title) that only the file can hold.
 
     open();
     EXPECT_EQ(control<QComboBox>("cmbStart")->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>("cmbYm")->currentIndex(), -1);
     EXPECT_FALSE(control<QCheckBox>("ckBmp")->isChecked());
     click("btnOK");
     EXPECT_EQ(snapshot(), expected);
-    // The file holds the -1 of a list with no selection.
-    EXPECT_EQ(ini.ReadValue("Style", "StartCount", ""), "-1");
+    EXPECT_EQ(ini.ReadValue("Style", "StartCount", ""), "9");
+    EXPECT_EQ(ini.ReadValue("Style", "YMStyle", ""), "5");
+
+    // A list the user sets after it showed no selection stores the new index.
+    open();
+    control<QComboBox>("cmbStart")->setCurrentIndex(1);
+    click("btnOK");
+    EXPECT_EQ(ini.StartCount, 1);
+    EXPECT_EQ(ini.YMStyle, 5);
 }
 
 TEST_F(PropertyFormTest, EmptyFaceNameKeepsTheFaceTheFontHadBefore) {

@@ -1,6 +1,7 @@
 #include "settings/gui/property_form.h"
 
 #include "dialogs/dialogs.h"
+#include "dialogs/window_place.h"
 #include "settings/gui/color_swatch.h"
 #include "settings/gui/font_holder.h"
 #include "settings/gui/spin_edit.h"
@@ -25,10 +26,16 @@ TPropertyForm::TPropertyForm(TIni_Main& settings, QWidget* parent) : QDialog(par
 
 TPropertyForm::~TPropertyForm() = default;
 
+void TPropertyForm::setVisible(bool visible) {
+    if (visible && !isVisible()) centreOnScreen(this);
+    QDialog::setVisible(visible);
+}
+
 void TPropertyForm::btnOKClick(QObject*) {
-    // The box being typed in leaves the focus as the dialog closes, and brings its value into range
-    // then, also when OK comes from the Enter key rather than a click that takes the focus first.
-    if (auto* focused = qobject_cast<SpinEdit*>(focusWidget())) focused->clampToRange();
+    // Every spin box holds a whole number in its range when the dialog is confirmed: the one being
+    // typed in has not lost the focus when OK comes from the Enter key, and a text loaded from the
+    // file may hold no number the page can draw.
+    for (SpinEdit* box : findChildren<SpinEdit*>()) box->clampToRange();
     storeValues();
     m_settings.SaveSettings();  // a failed write has been reported to the user; the dialog still closes with OK
     accept();

@@ -37,6 +37,9 @@ public:
 
     void LoadFromSettings();
 
+    // Every opening starts centred on the screen.
+    void setVisible(bool visible) override;
+
     // Event handlers; each takes the control that raised the event.
     void btnOKClick(QObject* sender);
     void btnCancelClick(QObject* sender);

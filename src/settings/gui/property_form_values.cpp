@@ -18,8 +18,9 @@ namespace tv {
 
 // Each kind of control converts in its own way:
 //   check box   checked exactly when the switch is 1; stores 1 or 0
-//   list        selects the item at the field's index, none when out of range; stores the index or -1
-//   spin box,
+//   list        selects the item at the field's index, none when out of range; stores the index,
+//               or keeps the field when no item is selected
+//   spin box    the text as it is; stores it as a whole number within the box's range
 //   text box    the text as it is
 //   swatch      the COLORREF as it is
 //   font dialog face name (an empty one keeps the previous face) and point size
@@ -49,7 +50,9 @@ void TPropertyForm::storeValues() {
         if (auto* ck = qobject_cast<QCheckBox*>(b.control)) {
             field.setInt(m_settings, ck->isChecked() ? 1 : 0);
         } else if (auto* cmb = qobject_cast<QComboBox*>(b.control)) {
-            field.setInt(m_settings, cmb->currentIndex());
+            // A stored value outside the list shows no selection; it is kept, not replaced by -1
+            // (a weekday 9 or the title style 5 that only the file can hold survive an OK).
+            if (cmb->currentIndex() >= 0) field.setInt(m_settings, cmb->currentIndex());
         } else if (auto* sw = qobject_cast<ColorSwatch*>(b.control)) {
             field.setInt(m_settings, sw->colorRef());
         } else if (auto* font = qobject_cast<FontHolder*>(b.control)) {

@@ -3,8 +3,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 namespace {
@@ -38,11 +40,31 @@ std::optional<int> SpinEdit::value() const {
     return v;
 }
 
+int SpinEdit::wholeNumberIn(const QString& text, int minimum, int maximum, QChar decimalPoint) {
+    // Compatibility forms first: full-width digits, signs and points become their ASCII forms.
+    const QString folded = text.normalized(QString::NormalizationForm_KC).trimmed();
+    QString ascii;
+    ascii.reserve(folded.size());
+    for (QChar c : folded) {
+        if (c.isDigit()) ascii += QChar(u'0' + c.digitValue());  // other scripts' decimal digits
+        else if (c == decimalPoint) ascii += QLatin1Char('.');
+        else ascii += c;
+    }
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!number.match(ascii).hasMatch()) return minimum;
+    bool ok = false;
+    const double value = ascii.toDouble(&ok);  // C locale: '.' is the point
+    if (!ok) return ascii.startsWith(QLatin1Char('-')) ? minimum : maximum;  // beyond what a double holds
+    const double whole = std::nearbyint(value);     // half to even
+    if (whole <= minimum) return minimum;
+    if (whole >= maximum) return maximum;
+    return static_cast<int>(whole);
+}
+
 void SpinEdit::clampToRange() {
-    const std::optional<int> v = value();
-    if (!v) return;
-    const int clamped = std::clamp(*v, m_min, m_max);
-    if (clamped != *v) setText(QString::number(clamped));
+    const QChar decimal = locale().decimalPoint().isEmpty() ? QLatin1Char('.') : locale().decimalPoint().front();
+    const QString whole = QString::number(wholeNumberIn(text(), m_min, m_max, decimal));
+    if (whole != text()) setText(whole);
 }
 
 void SpinEdit::stepBy(int steps) {
