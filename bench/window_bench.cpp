@@ -115,7 +115,7 @@ void BM_PenMove(benchmark::State& state, PageSize size) {
         state.SkipWithError("scribble mode did not start");
         return;
     }
-    program.windows->palette().SelPenClick(1);
+    program.windows->palette().SelPenClick(Tool::Pen);
     QApplication::processEvents();
     PaintCounter counter;
     page.installEventFilter(&counter);
@@ -288,7 +288,7 @@ int runPeakMemory(const QString& what) {
     }
     PageView& page = program.page();
     QTest::mouseClick(&page, Qt::RightButton, {}, QPoint(5, 5));
-    program.windows->palette().SelPenClick(1);
+    program.windows->palette().SelPenClick(Tool::Pen);
     UndoLastObject();  // room for the stroke in the full log
     QTest::mousePress(&page, Qt::LeftButton, {}, QPoint(100, 100));
     for (int i = 0; i < 500; ++i) {

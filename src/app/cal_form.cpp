@@ -375,11 +375,6 @@ void TCalForm::applyPlace() {
     layoutControls();
 }
 
-void TCalForm::changed(const QRect& box, int penWidth) {
-    const int m = std::clamp(penWidth, 1, 1000) + 2;
-    MainImg->showChanged(box.normalized().adjusted(-m, -m, m, m));
-}
-
 Surface& TCalForm::pageSurface() { return MainImg->surface(); }
 
 void TCalForm::pageChanged() { MainImg->showChanged(); }

@@ -135,15 +135,27 @@ private:
     void storePlace(StoreWhen when);
     // The window's place, size and state from the settings.
     void applyPlace();
-    // Marks the part of the picture that drawing changed.
-    void changed(const QRect& box, int penWidth = 1);
+    // Shows the part of the picture that drawing changed again (nothing for an empty part).
+    void showChangedPart(const QRect& part);
     QString dataFileName(const QDate& date) const;
     void placeHandles();
     // The text box loses the focus (its text is committed), whether or not this window is active.
     void leaveTextBox();
-    void textToolDown(int x, int y);
-    void textToolMove(int x, int y);
-    void textToolUp();
+    // Input per tool group. Press, move (with the button held) and release each draw and record as
+    // the tool does and return the part of the picture they changed.
+    QRect strokePress(int x, int y);  // pen and eraser
+    QRect strokeMove(int x, int y);
+    QRect strokeRelease(int x, int y);
+    QRect shapePress(int x, int y);   // line, box, filled box, circle, filled circle
+    QRect shapeMove(int x, int y);
+    QRect shapeRelease(int x, int y);
+    QRect stampPress(int x, int y);
+    QRect stampMove(int x, int y);
+    QRect stampRelease(int x, int y);
+    QRect textPress(int x, int y);    // the text box; the text itself is drawn when it is committed
+    QRect textMove(int x, int y);
+    QRect textRelease(int x, int y);
+    size_t stampSlot() const;         // the chosen stamp's slot, within the six
     // A handle being dragged keeps the mouse, so it is made invisible rather than hidden.
     void setHandleLook(QWidget* handle, bool visible);
     void setPenForTool();

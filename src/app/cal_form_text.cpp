@@ -6,6 +6,7 @@
 #include "common/cp932.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
+#include "scribble/gml_record.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -41,7 +42,7 @@ void TCalForm::hideTextBox() {
 
 void TCalForm::setTextFont(const QFont& font) { InputMemo->setFont(font); }
 
-void TCalForm::textToolDown(int x, int y) {
+QRect TCalForm::textPress(int x, int y) {
     if (InputMemo->isVisible()) {
         leaveTextBox();
         InputMemo->hide();
@@ -53,22 +54,25 @@ void TCalForm::textToolDown(int x, int y) {
     InputMemo->move(x, y + topPanelHeight());
     for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
     PreviewShown = false;
+    return {};  // the text box opens; the picture is unchanged
 }
 
-void TCalForm::textToolMove(int x, int y) {
+QRect TCalForm::textMove(int x, int y) {
     const int top = topPanelHeight();
     const int left = DownX < x ? DownX : x;
     const int width = DownX < x ? x - DownX : DownX - x;
     const int boxTop = DownY < y ? DownY : y;
     const int height = DownY < y ? y - DownY : DownY - y;
     InputMemo->setGeometry(left, boxTop + top, width, height);
+    return {};
 }
 
-void TCalForm::textToolUp() {
+QRect TCalForm::textRelease(int, int) {
     InputMemo->show();
     InputMemo->raise();
     InputMemo->setFocus(Qt::MouseFocusReason);
     placeHandles();
+    return {};
 }
 
 void TCalForm::placeHandles() {
@@ -89,7 +93,7 @@ void TCalForm::placeHandles() {
 void TCalForm::bvlPosMouseDown(QWidget* handle, int, int) {
     if (!drawing().ScribbleMode) return;
     MouseHeld = false;
-    if (drawing().DrawTool != 2) return;
+    if (drawing().DrawTool != Tool::Text) return;
     const QRect b = InputMemo->geometry();
     const int tag = handle->property("tag").toInt();
     HandleMode = tag;
@@ -108,7 +112,7 @@ void TCalForm::bvlPosMouseDown(QWidget* handle, int, int) {
 void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
     if (!drawing().ScribbleMode || HandleMode == -1) return;
     MouseHeld = false;
-    if (drawing().DrawTool != 2) return;
+    if (drawing().DrawTool != Tool::Text) return;
     QRect b = InputMemo->geometry();
     switch (HandleMode) {
     case 1:
@@ -133,7 +137,7 @@ void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
 void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
     if (!drawing().ScribbleMode) return;
     MouseHeld = false;
-    if (drawing().DrawTool != 2) return;
+    if (drawing().DrawTool != Tool::Text) return;
     InputMemo->show();
     InputMemo->setFocus(Qt::MouseFocusReason);
     placeHandles();
@@ -141,7 +145,7 @@ void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
 
 void TCalForm::InputMemoExit() {
     if (!m_logBound) return;
-    QString text = InputMemo->toPlainText();
+    const QString text = InputMemo->toPlainText();
     if (text.isEmpty()) return;
     const QRect b = InputMemo->geometry();
     const int L = b.left() + 2, T = b.top() - topPanelHeight() + 2;
@@ -164,20 +168,21 @@ void TCalForm::InputMemoExit() {
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
     s.textRect(clip, L, T, oneLine);
     s.setBrushStyle(BrushStyle::Solid);
-    changed(clip);
+    showChangedPart(clip.adjusted(-3, -3, 3, 3));
 
+    TextFields fields;
+    fields.face = toCp932(font.name);
+    fields.size = font.size;
+    fields.bold = font.bold;
+    fields.italic = font.italic;
+    fields.underline = font.underline;
+    fields.strikeOut = font.strikeOut;
+    // A text of several lines keeps one record line per line.
+    for (const QString& line : text.split(QLatin1Char('\n'))) fields.lines.push_back(toCp932(line));
     PrevX = 0, PrevY = 0;
-    AddLogLine("B");
-    AddLogLine(std::to_string(drawing().DrawColor));
+    AddLogLines(textHeadLines(drawing().DrawColor));
     RecordPoint(L, T);
-    AddLogLine(toCp932(font.name));
-    AddLogLine(std::to_string(font.size));
-    AddLogLine(font.bold ? "bold" : "-");
-    AddLogLine(font.italic ? "italic" : "-");
-    AddLogLine(font.underline ? "underline" : "-");
-    AddLogLine(font.strikeOut ? "strikeout" : "-");
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    AddLogLine(toCp932(text));
+    AddLogLines(textTailLines(fields));
     EndScribbleObject();
     if (m_palette && m_palette->lblMem) m_palette->lblMem->setText(QStringLiteral("mem:") + QString::number(gml().ObjectCount));
 }

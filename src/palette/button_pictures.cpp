@@ -85,42 +85,43 @@ void eraser(QPainter& p) {
 
 }  // namespace
 
-QIcon toolPicture(int tool) {
+QIcon toolPicture(Tool tool) {
     const QRectF box(3.5, 4.5, 11.0, 9.0);
     switch (tool) {
-    case 1: return draw(pen);
-    case 2: return draw(letterA);
-    case 3:
+    case Tool::Pen: return draw(pen);
+    case Tool::Text: return draw(letterA);
+    case Tool::Line:
         return draw([](QPainter& p) {
             p.setPen(QPen(kShape, 1.6, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(3.0, 15.0), QPointF(15.0, 3.0));
         });
-    case 4:
+    case Tool::Box:
         return draw([box](QPainter& p) {
             p.setPen(QPen(kShape, 1.0));
             p.drawRect(box);
         }, false);
-    case 5:
+    case Tool::FilledBox:
         return draw([box](QPainter& p) {
             p.setPen(QPen(kShape, 1.0));
             p.setBrush(kFill);
             p.drawRect(box);
         }, false);
-    case 6:
+    case Tool::Circle:
         return draw([](QPainter& p) {
             p.setPen(QPen(kShape, 1.3));
             p.drawEllipse(QRectF(2.5, 3.5, 13.0, 11.0));
         });
-    case 7:
+    case Tool::FilledCircle:
         return draw([](QPainter& p) {
             p.setPen(QPen(kShape, 1.3));
             p.setBrush(kFill);
             p.drawEllipse(QRectF(2.5, 3.5, 13.0, 11.0));
         });
-    case 8: return draw(stamp);
-    case 9: return draw(eraser);
-    default: return {};
+    case Tool::Stamp: return draw(stamp);
+    case Tool::Eraser: return draw(eraser);
+    case Tool::ObjectMove: return {};
     }
+    return {};
 }
 
 QIcon penSizePicture(int size) {

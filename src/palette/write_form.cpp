@@ -43,22 +43,22 @@ private:
 
 struct ToolPlace {
     const char* name;
-    int tool;
+    Tool tool;
     QRect place;
     const char16_t* hint;
 };
 
-// In creation order; the tool numbers are those of the drawing state.
+// In creation order.
 const ToolPlace kTools[] = {
-    {"selLine", 3, {31, 17, 25, 25}, u"ライン"},
-    {"selBox", 4, {56, 17, 25, 25}, u"四角"},
-    {"selCircle", 6, {81, 17, 25, 25}, u"円"},
-    {"selStump", 8, {106, 17, 25, 25}, u"スタンプ"},
-    {"SelPen", 1, {6, 42, 27, 25}, u"ペン"},
-    {"SelFont", 2, {31, 42, 25, 25}, u"文字"},
-    {"selBoxFill", 5, {56, 42, 25, 25}, u"塗りつぶし四角"},
-    {"selCircleFill", 7, {81, 42, 25, 25}, u"塗りつぶし円"},
-    {"selErase", 9, {106, 42, 25, 25}, u"消しゴム"},
+    {"selLine", Tool::Line, {31, 17, 25, 25}, u"ライン"},
+    {"selBox", Tool::Box, {56, 17, 25, 25}, u"四角"},
+    {"selCircle", Tool::Circle, {81, 17, 25, 25}, u"円"},
+    {"selStump", Tool::Stamp, {106, 17, 25, 25}, u"スタンプ"},
+    {"SelPen", Tool::Pen, {6, 42, 27, 25}, u"ペン"},
+    {"SelFont", Tool::Text, {31, 42, 25, 25}, u"文字"},
+    {"selBoxFill", Tool::FilledBox, {56, 42, 25, 25}, u"塗りつぶし四角"},
+    {"selCircleFill", Tool::FilledCircle, {81, 42, 25, 25}, u"塗りつぶし円"},
+    {"selErase", Tool::Eraser, {106, 42, 25, 25}, u"消しゴム"},
 };
 
 // The third hint has no digit; the window has always shown it so.
@@ -150,7 +150,7 @@ void TWriteForm::buildPenBox() {
     m_tools->setExclusive(true);
     for (const ToolPlace& t : kTools) {
         QToolButton* button;
-        if (t.tool == 8) {
+        if (t.tool == Tool::Stamp) {
             m_selStump = new StampToolButton(m_boxPen, [this](Qt::MouseButton b) { selStumpMouseUp(b); });
             button = m_selStump;
             button->setObjectName(QLatin1String(t.name));
@@ -165,9 +165,9 @@ void TWriteForm::buildPenBox() {
         }
         button->setCheckable(true);
         button->setIcon(toolPicture(t.tool));
-        m_tools->addButton(button, t.tool);
+        m_tools->addButton(button, storedValue(t.tool));
     }
-    connect(m_tools, &QButtonGroup::idClicked, this, [this](int tool) { SelPenClick(tool); });
+    connect(m_tools, &QButtonGroup::idClicked, this, [this](int id) { SelPenClick(toolFromStored(id)); });
 
     m_sizes = new QButtonGroup(this);
     m_sizes->setExclusive(true);
@@ -260,7 +260,9 @@ void TWriteForm::FormCreate() {
     move(form.left2, form.top2);
     m_btnOnTop->setChecked(form.stayontop);
     setDrawColor(palette.color);
-    SelPenClick(palette.mode >= 2 && palette.mode <= 9 ? palette.mode : 1);
+    // A stored tool without a button (the object move, or no tool at all) starts with the pen.
+    const Tool tool = toolFromStored(palette.mode);
+    SelPenClick(hasPaletteButton(tool) ? tool : Tool::Pen);
     btnPenSize1Click(palette.pensize >= 2 && palette.pensize <= 5 ? palette.pensize : 1);
     m_textFont = textFontFromSettings(palette.fontname, palette.fontsize, palette.fontstyle);
     m_host.setTextFont(m_textFont);

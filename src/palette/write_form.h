@@ -2,6 +2,8 @@
 // clears, and shows how full the scribble log is.
 #pragma once
 
+#include "palette/tool.h"
+
 #include <QFont>
 #include <QPoint>
 #include <QWidget>
@@ -53,7 +55,7 @@ public:
     QPoint stampMenuPoint() const;
 
     // The handlers, public so the main window and tests can run them as the controls do.
-    void SelPenClick(int tool);
+    void SelPenClick(Tool tool);
     void btnPenSize1Click(int size);
     void Shape2MouseDown(ColorShape* swatch, Qt::MouseButton button);
     void btnColorClick();

@@ -44,11 +44,11 @@ void TWriteForm::setDrawColor(int ref) {
     m_nowColor->setColorRef(ref);
 }
 
-void TWriteForm::SelPenClick(int tool) {
-    if (QAbstractButton* button = m_tools->button(tool)) button->setChecked(true);
+void TWriteForm::SelPenClick(Tool tool) {
+    if (QAbstractButton* button = m_tools->button(storedValue(tool))) button->setChecked(true);
     drawing().DrawTool = tool;
     m_host.hideTextBox();
-    m_settings.SetPaletteMode(tool);
+    m_settings.SetPaletteMode(storedValue(tool));
 }
 
 void TWriteForm::btnPenSize1Click(int size) {

@@ -4,9 +4,11 @@
 #include "surface/surface.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +19,16 @@ namespace tv {
 using ScribbleLines = std::vector<std::string>;
 
 inline constexpr int kMaxObjects = 1023;
+inline constexpr size_t kStampSlots = 6;
+using StampImages = std::array<QImage, kStampSlots>;
 inline constexpr const char* kLogTitle = "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20";
 
 struct GmlState {
     ScribbleLines* store = nullptr;  // the bound line store
     int ObjectCount = 0;
     bool LogFull = false;
-    std::array<QImage, 6> StampPictures;  // empty where no picture file exists
-    std::array<QImage, 6> StampMasks;
+    StampImages StampPictures;  // empty where no picture file exists
+    StampImages StampMasks;
 };
 GmlState& gml();
 
@@ -43,8 +47,38 @@ enum class LoadResult { Loaded, BadMark, Unreadable };
 bool SaveScribbleLog(const QString& path);          // false after the failure messages were shown
 LoadResult LoadScribbleLog(const QString& path);    // the messages are shown here too
 
-// Paints the log onto the surface, scaled to (XOffset, YOffset, Width, Height); recounts the objects.
-// Throws ConversionError naming the text of a field that is not a decimal integer.
+// The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
+struct CleanPage {
+    QImage image;
+    int eraserWidth = 0;
+    int eraserHeight = 0;
+};
+
+// What a replay needs besides the lines.
+struct ReplaySources {
+    const StampImages* stampPictures = nullptr;  // null: stamps paint nothing
+    const StampImages* stampMasks = nullptr;
+    // Asked for once, when the first eraser square is drawn, so a page without an eraser never
+    // needs one; unset: the eraser copies nothing.
+    std::function<const CleanPage&()> cleanPage;
+};
+
+// What a replay found.
+struct ReplayResult {
+    int objectCount = 0;
+    bool logFull = false;
+    bool formatMarkValid = true;  // false: line 1 is not "#2" and nothing was painted
+};
+
+// Paints the lines onto the surface, scaled into `target` (its top-left corner is where the
+// picture's lies). `found` is counted object by object, so after a ConversionError naming the text
+// of a field that is not a decimal integer it holds the objects painted before it.
+void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& target, const ReplaySources& sources,
+                     ReplayResult& found);
+
+// Paints the bound log onto the surface, scaled to (XOffset, YOffset, Width, Height), with the
+// program's stamps and the clean page, and recounts ObjectCount and LogFull. A log with a wrong
+// format mark is reported and reset. Throws as replayScribbles does.
 void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int Height);
 
 // A stamp picture's size on a page of the given size (841 x 594 draws it at its own size).

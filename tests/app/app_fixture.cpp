@@ -82,6 +82,6 @@ std::vector<std::string> AppFixture::objectLines() const {
     return std::vector<std::string>(all.begin() + std::min<size_t>(3, all.size()), all.end());
 }
 
-void AppFixture::setTool(int tool) { m_windows->palette().SelPenClick(tool); }
+void AppFixture::setTool(Tool tool) { m_windows->palette().SelPenClick(tool); }
 
 }  // namespace tv::test

@@ -4,6 +4,7 @@
 
 #include "app/app_windows.h"
 #include "app/page_view.h"
+#include "palette/tool.h"
 #include "support/scripted_dialogs.h"
 
 #include <QImage>
@@ -44,7 +45,7 @@ protected:
     std::vector<std::string> logLines() const;
     // The lines after the header.
     std::vector<std::string> objectLines() const;
-    void setTool(int tool);
+    void setTool(Tool tool);
 
     QTemporaryDir m_dir;
     ScriptedDialogs dialogs;

@@ -52,13 +52,13 @@ TEST_F(Drawing, PenStrokeRecordsDisplacementsAndSkipsItsStartPoint) {
 TEST_F(Drawing, BoxDraggedBackwardsRecordsCornerAndDisplacement) {
     start();
     scribbleOn();
-    setTool(4);
+    setTool(Tool::Box);
     drag(QPoint(300, 200), QPoint(100, 100));
     EXPECT_EQ(objectLines(), (Lines{"D", "0", "1", "37500000_33333333", "-25000000_-16666667", "!!"}));
 }
 
 TEST_F(Drawing, RubberBandPreviewsLeaveOnlyTheFinalShape) {
-    const struct { int tool; int size; } cases[] = {{5, 1}, {3, 3}, {6, 2}, {7, 5}};
+    const struct { Tool tool; int size; } cases[] = {{Tool::FilledBox, 1}, {Tool::Line, 3}, {Tool::Circle, 2}, {Tool::FilledCircle, 5}};
     start();
     scribbleOn();
     for (const auto& c : cases) {
@@ -73,12 +73,12 @@ TEST_F(Drawing, RubberBandPreviewsLeaveOnlyTheFinalShape) {
         {
             Surface s(&expected);
             s.setPen({0x0000FF, c.size, PenMode::Copy});
-            if (c.tool == 5 || c.tool == 7) s.setBrushColor(0x0000FF);
+            if (c.tool == Tool::FilledBox || c.tool == Tool::FilledCircle) s.setBrushColor(0x0000FF);
             else s.setBrushStyle(BrushStyle::Clear);
-            if (c.tool == 3) {
+            if (c.tool == Tool::Line) {
                 s.moveTo(420, 380);
                 s.lineTo(250, 200);
-            } else if (c.tool == 5) {
+            } else if (c.tool == Tool::FilledBox) {
                 s.rectangle(420, 380, 250, 200);
             } else {
                 s.ellipse(420, 380, 250, 200);
@@ -87,7 +87,7 @@ TEST_F(Drawing, RubberBandPreviewsLeaveOnlyTheFinalShape) {
         int diff = 0;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) diff += (after.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
-        EXPECT_EQ(diff, 0) << "tool " << c.tool;
+        EXPECT_EQ(diff, 0) << "tool " << storedValue(c.tool);
         EXPECT_NE(after, before);
     }
 }
@@ -106,7 +106,7 @@ TEST_F(Drawing, StampIsScaledToThePageAndTransparentAroundItsFigure) {
         start();
         ASSERT_EQ(page().clientWidth(), c.w);
         scribbleOn();
-        setTool(8);
+        setTool(Tool::Stamp);
         const QImage before = pageImage();
         drag(QPoint(40, 50), QPoint(100, 120));
         const QImage after = pageImage();
@@ -131,7 +131,7 @@ TEST_F(Drawing, StampIsScaledToThePageAndTransparentAroundItsFigure) {
 TEST_F(Drawing, StampChosenFromTheMenuIsRecordedWithItsSlot) {
     start();
     scribbleOn();
-    setTool(8);
+    setTool(Tool::Stamp);
     const QList<QAction*> items = m_windows->palette().mnuStump->actions();
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[4]->text(), QStringLiteral("完"));
@@ -144,9 +144,9 @@ TEST_F(Drawing, StampChosenFromTheMenuIsRecordedWithItsSlot) {
 TEST_F(Drawing, EraserClickRecordsOnePointAndErasesNothing) {
     start();
     scribbleOn();
-    setTool(1);
+    setTool(Tool::Pen);
     drag(QPoint(200, 200), QPoint(300, 300));
-    setTool(9);
+    setTool(Tool::Eraser);
     const QImage before = pageImage();
     click(250, 250);
     EXPECT_EQ(pageImage(), before);

@@ -31,7 +31,7 @@ TEST_F(Reliability, RefusedMonthFileIsKeptAsideBeforeAnySave) {
 TEST_F(Reliability, TextBeingTypedAtCloseIsSaved) {
     start();
     scribbleOn();
-    setTool(2);
+    setTool(Tool::Text);
     drag(QPoint(50, 50), QPoint(200, 120));
     QTest::keyClicks(form().InputMemo, QStringLiteral("note"));
     stop();

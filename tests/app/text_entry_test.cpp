@@ -19,7 +19,7 @@ protected:
     void SetUp() override { writeSettings(800, 600); }
     // Opens the text box by a drag from `from` to `to` (picture points) and types `text`.
     void openBox(QPoint from, QPoint to) {
-        setTool(2);
+        setTool(Tool::Text);
         drag(from, to);
         ASSERT_TRUE(form().InputMemo->isVisible());
     }

@@ -25,16 +25,18 @@ QStringList checkedAmong(TWriteForm& form, const char* const (&names)[N]) {
 TEST_F(PaletteTest, StartRestoresToolSizeAndColourAndStoresOutOfRangeValuesAsOne) {
     struct Case {
         int mode, pensize;
-        int tool, size;
+        Tool tool;
+        int storedMode;  // what the settings hold afterwards
+        int size;
         const char* toolButton;
     };
     const Case cases[] = {
-        {10, 0, 1, 1, "SelPen"},     // the hidden move tool and an unset size
-        {0, 6, 1, 1, "SelPen"},
-        {-3, -1, 1, 1, "SelPen"},
-        {2, 2, 2, 2, "SelFont"},
-        {5, 3, 5, 3, "selBoxFill"},
-        {9, 5, 9, 5, "selErase"},
+        {10, 0, Tool::Pen, 1, 1, "SelPen"},  // the hidden move tool and an unset size
+        {0, 6, Tool::Pen, 1, 1, "SelPen"},
+        {-3, -1, Tool::Pen, 1, 1, "SelPen"},
+        {2, 2, Tool::Text, 2, 2, "SelFont"},
+        {5, 3, Tool::FilledBox, 5, 3, "selBoxFill"},
+        {9, 5, Tool::Eraser, 9, 5, "selErase"},
     };
     const char* const sizes[] = {"btnPenSize1", "btnPenSize2", "btnPenSize3", "btnPenSize4", "btnPenSize5"};
     for (const Case& c : cases) {
@@ -45,7 +47,7 @@ TEST_F(PaletteTest, StartRestoresToolSizeAndColourAndStoresOutOfRangeValuesAsOne
         drawing() = DrawingState{};
         TWriteForm& f = makeForm();
         EXPECT_EQ(drawing().DrawTool, c.tool);
-        EXPECT_EQ(settings.Palette.mode, c.tool);
+        EXPECT_EQ(settings.Palette.mode, c.storedMode);
         EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{c.toolButton});
         EXPECT_EQ(drawing().PenSize, c.size);
         EXPECT_EQ(settings.Palette.pensize, c.size);
@@ -106,14 +108,14 @@ TEST_F(PaletteTest, ClickingAToolOrSizeChoosesItAloneAndStoresIt) {
     TWriteForm& f = makeForm();
     host.textBoxShown = true;
     QTest::mouseClick(control("selCircleFill"), Qt::LeftButton);
-    EXPECT_EQ(drawing().DrawTool, 7);
+    EXPECT_EQ(drawing().DrawTool, Tool::FilledCircle);
     EXPECT_EQ(settings.Palette.mode, 7);
     EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{"selCircleFill"});
     // Choosing a tool commits and hides a text being typed.
     EXPECT_FALSE(host.textBoxShown);
 
     QTest::mouseClick(control("selLine"), Qt::LeftButton);
-    EXPECT_EQ(drawing().DrawTool, 3);
+    EXPECT_EQ(drawing().DrawTool, Tool::Line);
     EXPECT_EQ(settings.Palette.mode, 3);
     EXPECT_EQ(checkedAmong(f, kToolButtons), QStringList{"selLine"});
 
@@ -125,7 +127,7 @@ TEST_F(PaletteTest, ClickingAToolOrSizeChoosesItAloneAndStoresIt) {
     EXPECT_EQ(settings.Palette.pensize, 2);
     EXPECT_FALSE(control<QAbstractButton>("btnPenSize4")->isChecked());
     // The size does not touch the tool, nor the tool the size.
-    EXPECT_EQ(drawing().DrawTool, 3);
+    EXPECT_EQ(drawing().DrawTool, Tool::Line);
 }
 
 TEST_F(PaletteTest, LeftPressOnASwatchTakesItsColourOtherButtonsChangeNothing) {

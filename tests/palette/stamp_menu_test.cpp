@@ -38,13 +38,13 @@ TEST_F(StampMenuTest, OnlyTheSlotsWithAPictureAreEnabledWhenTheMenuOpens) {
     LoadStampPictures(dir.path() + QLatin1Char('/'));
     TWriteForm& f = makeForm();
     f.show();
-    drawing().DrawTool = 1;
+    drawing().DrawTool = Tool::Pen;
 
     // The right button opens the menu without choosing the stamp tool.
     QTest::mouseClick(control("selStump"), Qt::RightButton);
     ASSERT_TRUE(f.mnuStump->isVisible());
     EXPECT_EQ(enabledItems(), QStringList{QStringLiteral("？マーク")});
-    EXPECT_EQ(drawing().DrawTool, 1);
+    EXPECT_EQ(drawing().DrawTool, Tool::Pen);
     f.mnuStump->hide();
 
     // With every picture loaded every item is enabled at the next opening.
@@ -53,7 +53,7 @@ TEST_F(StampMenuTest, OnlyTheSlotsWithAPictureAreEnabledWhenTheMenuOpens) {
     ASSERT_TRUE(f.mnuStump->isVisible());
     EXPECT_EQ(enabledItems().size(), 6);
     // A left click also chooses the stamp tool.
-    EXPECT_EQ(drawing().DrawTool, 8);
+    EXPECT_EQ(drawing().DrawTool, Tool::Stamp);
     EXPECT_EQ(settings.Palette.mode, 8);
     f.mnuStump->hide();
     f.hide();
@@ -73,7 +73,7 @@ TEST_F(StampMenuTest, ChoosingAnItemMarksItAloneAndSetsTheStampIndex) {
     EXPECT_EQ(drawing().StampIndex, 1);
     EXPECT_EQ(checkedItems(), QStringList{QStringLiteral("チェック")});
     // Choosing a stamp leaves the tool alone.
-    EXPECT_EQ(drawing().DrawTool, 1);
+    EXPECT_EQ(drawing().DrawTool, Tool::Pen);
 }
 
 TEST_F(StampMenuTest, MenuOpensBelowTheStampButtonFromTheWindowsOuterCorner) {

@@ -1,0 +1,179 @@
+// The tool groups' share of the mouse input on the page picture: pen and eraser, the five shapes
+// with their rubber band, and the stamp. Each press, move and release draws, records, and returns the
+// part of the picture it changed.
+#include "app/cal_form.h"
+
+#include "app/page_view.h"
+#include "app/tool_groups.h"
+#include "palette/drawing_state.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml_record.h"
+#include "scribble/scribble_paint.h"
+
+namespace tv {
+namespace {
+
+QRect boxOf(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(); }
+
+// The pixels a pen of the width can reach around a box, with a margin for antialiased ends.
+QRect grown(const QRect& box, int penWidth) {
+    const int m = std::clamp(penWidth, 1, 1000) + 2;
+    return box.normalized().adjusted(-m, -m, m, m);
+}
+
+}  // namespace
+
+void TCalForm::showChangedPart(const QRect& part) {
+    if (!part.isEmpty()) MainImg->showChanged(part);
+}
+
+void TCalForm::setPenForTool() {
+    const DrawingState& d = drawing();
+    MainImg->surface().setPenColor(d.DrawColor);
+    MainImg->surface().setPenWidth(d.PenSize);
+}
+
+// Pen and eraser: the object's head and its first point are recorded. The pen leaves a dot at the
+// press; the eraser leaves nothing there, as its replay does.
+QRect TCalForm::strokePress(int x, int y) {
+    const DrawingState& d = drawing();
+    Surface& s = MainImg->surface();
+    setPenForTool();
+    s.setPenMode(PenMode::Copy);
+    s.setBrushStyle(BrushStyle::Solid);
+    s.moveTo(x, y);
+    const bool pen = d.DrawTool == Tool::Pen;
+    if (pen) s.lineTo(x, y);
+    DownX = x, DownY = y;
+    PrevX = 0, PrevY = 0;
+    AddLogLines(strokeHeadLines(recordedKind(d.DrawTool), s.pen().color, s.pen().width));
+    RecordPoint(x, y);
+    PreviewShown = false;
+    return pen ? grown(QRect(x, y, 1, 1), d.PenSize) : QRect();
+}
+
+// The pen draws a segment at every move, the eraser copies the clean page under its square; a move
+// back onto the press point records nothing, and the eraser does nothing there.
+QRect TCalForm::strokeMove(int x, int y) {
+    Surface& s = MainImg->surface();
+    if (drawing().DrawTool == Tool::Eraser) {
+        if (x == DownX && y == DownY) return {};
+        const CalWrtState& page = calWrt();
+        const QRect square = EraseSquare(s, x, y, page.PageBitmap, page.EraserWidth, page.EraserHeight);
+        RecordPoint(x, y);
+        return grown(square, 1);
+    }
+    const QPoint from = s.penPos();
+    s.lineTo(x, y);
+    if (x != DownX || y != DownY) RecordPoint(x, y);
+    return grown(boxOf(from.x(), from.y(), x, y), s.pen().width);
+}
+
+// The pen's release point is recorded and drawn to, as the replay draws it (a release where the last
+// move was adds a dot, which the segment's end would otherwise lack); the eraser records nothing more.
+QRect TCalForm::strokeRelease(int x, int y) {
+    QRect part;
+    if (drawing().DrawTool == Tool::Pen) {
+        Surface& s = MainImg->surface();
+        const QPoint from = s.penPos();
+        s.lineTo(x, y);
+        part = grown(boxOf(from.x(), from.y(), x, y), s.pen().width);
+        RecordPoint(x, y);
+    }
+    EndScribbleObject();
+    return part;
+}
+
+// The shapes: the pen inverts while the rubber band is shown; the head and the first corner are
+// recorded at the press.
+QRect TCalForm::shapePress(int x, int y) {
+    const DrawingState& d = drawing();
+    Surface& s = MainImg->surface();
+    setPenForTool();
+    s.setPenMode(PenMode::Invert);
+    if (isFilled(d.DrawTool)) s.setBrushColor(d.DrawColor);
+    else if (d.DrawTool != Tool::Line) s.setBrushStyle(BrushStyle::Clear);
+    s.moveTo(x, y);
+    DownX = x, DownY = y;
+    PrevX = 0, PrevY = 0;
+    LastX = x, LastY = y;
+    AddLogLines(strokeHeadLines(recordedKind(d.DrawTool), d.DrawColor, d.PenSize));
+    RecordPoint(x, y);
+    PreviewShown = false;
+    return {};
+}
+
+// Inverting the last preview again removes it; the new one is drawn to the pointer.
+QRect TCalForm::shapeMove(int x, int y) {
+    Surface& s = MainImg->surface();
+    const ObjectKind kind = recordedKind(drawing().DrawTool);
+    if (PreviewShown) DrawScribbleShape(s, kind, DownX, DownY, LastX, LastY);
+    DrawScribbleShape(s, kind, DownX, DownY, x, y);
+    const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.pen().width);
+    LastX = x, LastY = y;
+    return part;
+}
+
+// The last preview goes (after no movement it has length zero) and the shape is drawn for good.
+QRect TCalForm::shapeRelease(int x, int y) {
+    Surface& s = MainImg->surface();
+    const ObjectKind kind = recordedKind(drawing().DrawTool);
+    DrawScribbleShape(s, kind, DownX, DownY, LastX, LastY);
+    s.setPenMode(PenMode::Copy);
+    DrawScribbleShape(s, kind, DownX, DownY, x, y);
+    const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.pen().width);
+    RecordPoint(x, y);
+    EndScribbleObject();
+    return part;
+}
+
+// The stamp: PrevX and PrevY hold its size on this picture during the drag; nothing is recorded
+// before the release.
+QRect TCalForm::stampPress(int x, int y) {
+    const DrawingState& d = drawing();
+    Surface& s = MainImg->surface();
+    setPenForTool();
+    s.setPenMode(PenMode::Invert);
+    s.setBrushColor(d.DrawColor);
+    s.moveTo(x, y);
+    DownX = LastX = x;
+    DownY = LastY = y;
+    const QImage& picture = gml().StampPictures[stampSlot()];
+    const QSize size = ScaleStampSize(picture.isNull() ? QSize(32, 32) : picture.size(), MainImg->clientWidth(),
+                                      MainImg->clientHeight());
+    PrevX = size.width();
+    PrevY = size.height();
+    PreviewShown = false;
+    return {};
+}
+
+QRect TCalForm::stampMove(int x, int y) {
+    Surface& s = MainImg->surface();
+    if (PreviewShown) s.rectangle(LastX, LastY, LastX + PrevX, LastY + PrevY);
+    s.rectangle(x, y, x + PrevX, y + PrevY);
+    const QRect part = grown(QRect(LastX, LastY, PrevX, PrevY).united(QRect(x, y, PrevX, PrevY)), s.pen().width);
+    LastX = x, LastY = y;
+    return part;
+}
+
+// The preview goes and the stamp is drawn with its top-left corner at the release point.
+QRect TCalForm::stampRelease(int x, int y) {
+    const DrawingState& d = drawing();
+    Surface& s = MainImg->surface();
+    if (PreviewShown) s.rectangle(LastX, LastY, LastX + PrevX, LastY + PrevY);
+    const size_t slot = stampSlot();
+    s.setPenMode(PenMode::Copy);
+    DrawStamp(s, x, y, x + PrevX, y + PrevY, gml().StampPictures[slot], gml().StampMasks[slot]);
+    const QRect part = grown(QRect(LastX, LastY, PrevX, PrevY).united(QRect(x, y, PrevX, PrevY)), s.pen().width);
+    PrevX = 0, PrevY = 0;
+    AddLogLines(stampHeadLines(d.StampIndex));
+    RecordPoint(x, y);
+    EndScribbleObject();
+    return part;
+}
+
+size_t TCalForm::stampSlot() const {
+    return static_cast<size_t>(std::clamp(drawing().StampIndex, 0, static_cast<int>(kStampSlots) - 1));
+}
+
+}  // namespace tv

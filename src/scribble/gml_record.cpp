@@ -1,0 +1,163 @@
+// The scribble record's writer and reader.
+#include "scribble/gml_record.h"
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/numbers.h"
+
+#include <algorithm>
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kBold = "bold";
+constexpr std::string_view kItalic = "italic";
+constexpr std::string_view kUnderline = "underline";
+constexpr std::string_view kStrikeOut = "strikeout";
+constexpr std::string_view kStyleOff = "-";
+
+std::string num(int v) { return std::to_string(v); }
+
+// A line of the log by number; a line beyond the end reads as empty.
+std::string_view lineAt(const ScribbleLines& lines, size_t i) {
+    return i < lines.size() ? std::string_view(lines[i]) : std::string_view();
+}
+
+bool isBlankOnly(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+// A point line "dx_dy": both parts must be decimal integers.
+PointValue parsePoint(std::string_view line) {
+    const size_t sep = line.find('_');
+    if (sep == std::string_view::npos) {
+        throw ConversionError(QStringLiteral("'%1' は座標 (整数_整数) ではありません")
+                                  .arg(fromCp932(line.substr(0, 200))));
+    }
+    return {strToInt(line.substr(0, sep)), strToInt(line.substr(sep + 1))};
+}
+
+// Whether a line continues the point list of a pen or eraser stroke.
+bool continuesPointList(std::string_view line) {
+    if (line.empty() || line == kObjectEnd) return false;
+    const size_t sep = line.find('_');
+    if (sep == std::string_view::npos) return false;
+    return !isBlankOnly(line.substr(0, sep)) && !isBlankOnly(line.substr(sep + 1));
+}
+
+std::optional<ObjectKind> kindOf(std::string_view line) {
+    if (line.size() != 1 || line[0] < 'A' || line[0] > 'I') return std::nullopt;
+    return static_cast<ObjectKind>(line[0]);
+}
+
+}  // namespace
+
+PointValue toPointValue(int dxPixels, int dyPixels, int pictureWidth, int pictureHeight) {
+    return {roundToInt(static_cast<double>(dxPixels) / pictureWidth * kPointUnit),
+            roundToInt(static_cast<double>(dyPixels) / pictureHeight * kPointUnit)};
+}
+
+std::string kindLine(ObjectKind kind) { return std::string(1, static_cast<char>(kind)); }
+
+std::string pointLine(const PointValue& point) { return num(point.dx) + "_" + num(point.dy); }
+
+std::vector<std::string> strokeHeadLines(ObjectKind kind, int color, int width) {
+    return {kindLine(kind), num(color), num(width)};
+}
+
+std::vector<std::string> textHeadLines(int color) { return {kindLine(ObjectKind::Text), num(color)}; }
+
+std::vector<std::string> textTailLines(const TextFields& text) {
+    std::vector<std::string> out = {
+        text.face,
+        num(text.size),
+        std::string(text.bold ? kBold : kStyleOff),
+        std::string(text.italic ? kItalic : kStyleOff),
+        std::string(text.underline ? kUnderline : kStyleOff),
+        std::string(text.strikeOut ? kStrikeOut : kStyleOff),
+    };
+    out.insert(out.end(), text.lines.begin(), text.lines.end());
+    return out;
+}
+
+std::vector<std::string> stampHeadLines(int stamp) { return {kindLine(ObjectKind::Stamp), num(stamp)}; }
+
+std::vector<std::string> scribbleObjectLines(const ScribbleObject& o) {
+    std::vector<std::string> out;
+    switch (o.kind) {
+    case ObjectKind::Text: out = textHeadLines(o.color); break;
+    case ObjectKind::Stamp: out = stampHeadLines(o.stamp); break;
+    default: out = strokeHeadLines(o.kind, o.color, o.width); break;
+    }
+    for (const PointValue& p : o.points) out.push_back(pointLine(p));
+    if (o.kind == ObjectKind::Text) {
+        const std::vector<std::string> tail = textTailLines(o.text);
+        out.insert(out.end(), tail.begin(), tail.end());
+    }
+    return out;
+}
+
+void AddLogLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) AddLogLine(line);
+}
+
+void writeScribbleObject(const ScribbleObject& object) {
+    AddLogLines(scribbleObjectLines(object));
+    EndScribbleObject();
+}
+
+std::optional<ScribbleObject> readScribbleObject(const ScribbleLines& lines, size_t& i) {
+    const std::optional<ObjectKind> kind = kindOf(lineAt(lines, i));
+    if (!kind) return std::nullopt;
+    const auto field = [&](size_t n) { return strToInt(lineAt(lines, i + n)); };
+    const auto point = [&](size_t n) { return parsePoint(lineAt(lines, i + n)); };
+    ScribbleObject o;
+    o.kind = *kind;
+    switch (*kind) {
+    case ObjectKind::Pen:
+    case ObjectKind::Eraser: {
+        o.color = field(1);
+        o.width = field(2);
+        o.points.push_back(point(3));
+        size_t last = i + 3;
+        while (continuesPointList(lineAt(lines, last + 1))) {
+            ++last;
+            o.points.push_back(parsePoint(lines[last]));
+        }
+        i = last;
+        break;
+    }
+    case ObjectKind::Text: {
+        o.color = field(1);
+        o.points.push_back(point(2));
+        o.text.face = std::string(lineAt(lines, i + 3));
+        o.text.size = field(4);
+        o.text.bold = lineAt(lines, i + 5) == kBold;
+        o.text.italic = lineAt(lines, i + 6) == kItalic;
+        o.text.underline = lineAt(lines, i + 7) == kUnderline;
+        o.text.strikeOut = lineAt(lines, i + 8) == kStrikeOut;
+        // The first line of the text is taken by position, whatever it holds; the further lines of
+        // a text with line breaks run up to the next "!!".
+        size_t last = i + 9;
+        o.text.lines.emplace_back(lineAt(lines, last));
+        while (last + 1 < lines.size() && lines[last + 1] != kObjectEnd) o.text.lines.push_back(lines[++last]);
+        i = last;
+        break;
+    }
+    case ObjectKind::Stamp:
+        o.stamp = field(1);
+        o.points.push_back(point(2));
+        i += 2;
+        break;
+    default:  // line and the four shapes
+        o.color = field(1);
+        o.width = field(2);
+        o.points.push_back(point(3));
+        o.points.push_back(point(4));
+        i += 4;
+        break;
+    }
+    return o;
+}
+
+}  // namespace tv
