@@ -2,6 +2,8 @@
 
 #include "surface/colorref.h"
 #include "surface/fonts.h"
+#include "surface/paper_page.h"
+#include "surface/synthetic_style.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -57,6 +59,11 @@ QPainter::CompositionMode compositionFor(CopyMode mode) {
 
 Surface::Surface(QImage* image) : m_image(image) { registerFontSubstitutions(); }
 
+Surface::Surface(PaperPage* paper) : m_image(paper->metricsImage()), m_paper(paper) { registerFontSubstitutions(); }
+
+int Surface::width() const { return m_paper ? m_paper->size().width() : m_image->width(); }
+int Surface::height() const { return m_paper ? m_paper->size().height() : m_image->height(); }
+
 Surface::~Surface() { flush(); }
 
 void Surface::flush() {
@@ -92,6 +99,12 @@ void Surface::applyPen(QPainter& p, const QColor& color) {
 }
 
 void Surface::lineTo(int x, int y) {
+    if (m_paper) {
+        const QPoint from = m_penPos;
+        m_penPos = QPoint(x, y);
+        m_paper->line(from, m_penPos, m_pen);
+        return;
+    }
     QPainter& p = painter();
     const QPoint from = m_penPos;
     m_penPos = QPoint(x, y);
@@ -128,6 +141,7 @@ QRect Surface::normalized(int left, int top, int right, int bottom) const {
 }
 
 void Surface::fillRect(int left, int top, int right, int bottom) {
+    if (m_paper) return m_paper->fill(normalized(left, top, right, bottom), m_brushColor);
     if (m_image->isNull()) return;
     QRect r = normalized(left, top, right, bottom).intersected(m_image->rect());
     if (r.isEmpty()) return;
@@ -151,6 +165,10 @@ static void paintShape(QPainter& p, int kind, const QRect& box) {
 }
 
 void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
+    if (m_paper) {
+        return m_paper->shape(kind == Ellipse, normalized(left, top, right, bottom), m_pen,
+                              m_brushStyle == BrushStyle::Solid ? std::optional<int>(m_brushColor) : std::nullopt);
+    }
     if (m_image->isNull()) return;
     QRect box = normalized(left, top, right, bottom);
     if (box.width() < 1 || box.height() < 1) return;  // an empty box draws nothing
@@ -222,13 +240,15 @@ const QFontMetrics& Surface::metrics() {
         if (m_fonts.size() >= kResolvedFonts) m_fonts.erase(m_fonts.begin());  // the least recently used
         QFont font = qfont();
         QFontMetrics metrics(font, m_image);
-        entry = std::make_unique<ResolvedFont>(ResolvedFont{key, dpi, font, metrics});
+        const SyntheticStyle synthetic = syntheticStyle(font);
+        entry = std::make_unique<ResolvedFont>(ResolvedFont{key, dpi, font, metrics, synthetic.bold, synthetic.italic});
     }
     m_fonts.push_back(std::move(entry));
     return m_fonts.back()->metrics;
 }
 
 void Surface::textOut(int x, int y, const QString& text) {
+    if (m_paper) return paperText(x, y, text, nullptr);
     if (m_image->isNull() || text.isEmpty()) return;
     QPainter& p = painter();
     const QFontMetrics& fm = metrics();
@@ -239,17 +259,42 @@ void Surface::textOut(int x, int y, const QString& text) {
         p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), colorFromRef(m_brushColor));
     }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_fonts.back()->syntheticBold && fontPixelSize(font, m_fonts.back()->dpi) >= kCachedGlyphPixels) {
+        // Qt fills text this large from the plain outlines and would leave the bold out.
+        // Its slant the outlines have already.
+        drawSyntheticText(p, font, SyntheticStyle{true, false}, m_image, m_fonts.back()->dpi,
+                          QPointF(x, y + fm.ascent()), text, colorFromRef(m_font.color));
+        return;
+    }
     p.setPen(colorFromRef(m_font.color));
     p.drawText(QPoint(x, y + fm.ascent()), text);
 }
 
 void Surface::textRect(const QRect& clip, int x, int y, const QString& text) {
+    if (m_paper) return paperText(x, y, text, &clip);
     if (m_image->isNull()) return;
     QPainter& p = painter();
     p.save();
     p.setClipRect(clip);
     textOut(x, y, text);
     p.restore();
+}
+
+void Surface::paperText(int x, int y, const QString& text, const QRect* clip) {
+    if (text.isEmpty()) return;
+    const QFontMetrics& fm = metrics();
+    paper::TextOp run;
+    run.at = QPoint(x, y);
+    run.text = text;
+    run.font = m_font;
+    run.qfont = m_fonts.back()->font;
+    run.ascent = fm.ascent();
+    run.advance = fm.horizontalAdvance(text);
+    run.height = fm.height();
+    run.synthetic = SyntheticStyle{m_fonts.back()->syntheticBold, m_fonts.back()->syntheticItalic};
+    if (m_brushStyle == BrushStyle::Solid) run.background = m_brushColor;
+    if (clip) run.clip = *clip;
+    m_paper->text(std::move(run));
 }
 
 int Surface::textWidth(const QString& text) {
@@ -262,6 +307,7 @@ int Surface::textHeight(const QString& text) {
 }
 
 void Surface::stretchDraw(int left, int top, int right, int bottom, const QImage& source) {
+    if (m_paper) return m_paper->picture(normalized(left, top, right, bottom), source, m_copyMode);
     if (m_image->isNull() || source.isNull()) return;
     QRect target = normalized(left, top, right, bottom);
     if (target.isEmpty() || !target.intersects(m_image->rect())) return;
@@ -275,6 +321,7 @@ void Surface::stretchDraw(int left, int top, int right, int bottom, const QImage
 }
 
 void Surface::copyRect(const QRect& rect, const QImage& source) {
+    if (m_paper) return m_paper->copy(rect, source);
     if (m_image->isNull() || source.isNull()) return;
     const QRect r = rect.normalized().intersected(m_image->rect()).intersected(source.rect());
     if (r.isEmpty()) return;
@@ -284,11 +331,13 @@ void Surface::copyRect(const QRect& rect, const QImage& source) {
 }
 
 int Surface::pixel(int x, int y) const {
+    if (m_paper) return -1;
     if (!m_image->valid(x, y)) return -1;
     return refFromRgb(m_image->pixel(x, y));
 }
 
 void Surface::setPixel(int x, int y, int ref) {
+    if (m_paper) return m_paper->pixel(QPoint(x, y), ref);
     if (!m_image->valid(x, y)) return;
     m_image->setPixel(x, y, rgbFromRef(ref));
 }

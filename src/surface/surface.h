@@ -14,6 +14,8 @@
 
 namespace tv {
 
+class PaperPage;
+
 enum class PenMode { Copy, Invert };
 enum class BrushStyle { Solid, Clear };
 enum class CopyMode { SrcCopy, SrcErase, SrcInvert };
@@ -40,13 +42,19 @@ class Surface {
 public:
     // Draws onto `image`, which must outlive the surface and be Format_RGB32.
     explicit Surface(QImage* image);
+    // Draws onto paper: the page, which must outlive the surface, records what is drawn with the
+    // geometry a picture of the page's size and resolution gets, and paints it onto a printer or PDF
+    // device as vectors, texts and pictures. Pixels cannot be read back from paper.
+    explicit Surface(PaperPage* paper);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    QImage* image() const { return m_image; }
-    int width() const { return m_image->width(); }
-    int height() const { return m_image->height(); }
+    // The picture drawn onto; null on paper.
+    QImage* image() const { return m_paper ? nullptr : m_image; }
+    bool isPaper() const { return m_paper != nullptr; }
+    int width() const;
+    int height() const;
     int dpiY() const { return m_image->logicalDpiY(); }
 
     // Pen.
@@ -93,7 +101,7 @@ public:
     // Copies the rectangle of `source` onto the same rectangle of this surface, pixels unchanged.
     void copyRect(const QRect& rect, const QImage& source);
 
-    int pixel(int x, int y) const;  // COLORREF; -1 outside the image
+    int pixel(int x, int y) const;  // COLORREF; -1 outside the image and on paper
     void setPixel(int x, int y, int ref);
 
     // Ends the open painter; the next drawing opens it again. Call before handing the image elsewhere.
@@ -110,8 +118,10 @@ private:
     QRect normalized(int left, int top, int right, int bottom) const;
     void drawShape(int kind, int left, int top, int right, int bottom);
     void drawShapeInverted(int kind, const QRect& box);
+    void paperText(int x, int y, const QString& text, const QRect* clip);
 
-    QImage* m_image;
+    QImage* m_image;  // on paper, the page's one-pixel picture that fonts are measured on
+    PaperPage* m_paper = nullptr;
     std::unique_ptr<QPainter> m_painter;
     PenState m_pen;
     int m_brushColor = 0xFFFFFF;
@@ -125,6 +135,8 @@ private:
         int dpi = 0;
         QFont font;
         QFontMetrics metrics;
+        bool syntheticBold = false;    // bold thickened from a face without a bold style
+        bool syntheticItalic = false;  // italic slanted from a face without an italic style
     };
     static constexpr size_t kResolvedFonts = 32;
     std::vector<std::unique_ptr<ResolvedFont>> m_fonts;
