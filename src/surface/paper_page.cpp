@@ -131,10 +131,16 @@ void paintOp(QPainter& p, const PaintContext& context, const paper::Op& op) {
                 p.save();
                 p.setPen(paperPen(o.pen));
                 p.setBrush(Qt::NoBrush);
+                // The stroke's start and the pen's offset go into the painter's matrix: the points are
+                // written as whole numbers relative to the start, short and alike, which keeps the
+                // PDF small and quick to compress.
                 const double off = pathOffset(width, false);
-                // The offset goes into the painter's matrix, so the coordinates stay whole numbers.
-                if (off != 0.0) p.translate(off, off);
-                p.drawPolyline(o.points.data(), static_cast<int>(o.points.size()));
+                const QPoint origin = o.points[0];
+                p.translate(origin.x() + off, origin.y() + off);
+                thread_local std::vector<QPoint> relative;
+                relative.resize(o.points.size());
+                for (size_t i = 0; i < o.points.size(); ++i) relative[i] = o.points[i] - origin;
+                p.drawPolyline(relative.data(), static_cast<int>(relative.size()));
                 p.restore();
             } else if constexpr (std::is_same_v<T, paper::TextOp>) {
                 p.save();
