@@ -11,6 +11,7 @@
 #include "palette/write_form.h"
 #include "render/cal_wrt.h"
 #include "settings/ini_main.h"
+#include "settings/user_places.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,8 +59,14 @@ TCalForm::TCalForm(const StartOptions& options, QWidget* parent) : QWidget(paren
     buildControls();
     ProgramFolder = QFileInfo(options.programFile).absolutePath() + QLatin1Char('/');
     const QFileInfo program(options.programFile);
+    // Beside the program for portable use, else the user's own folders.
+    const Places beside{program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini"),
+                        program.absolutePath() + QStringLiteral("/calendar")};
+    const ResolvedPlaces places = resolvePlaces(beside, program.absolutePath(), PlaceUse::Write);
+    m_places = places.places;
+    m_placeError = places.error;
     IniMain = std::make_unique<TIni_Main>();
-    IniMain->SetFileName(program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini"));
+    IniMain->SetFileName(m_places.settingsFile);
     FormCreate();
 }
 
@@ -234,15 +241,23 @@ QString TCalForm::dataFileName(const QDate& date) const {
 
 void TCalForm::FormCreate() {
     SkipResize = true;
+    if (!m_placeError.isEmpty()) {
+        // No place to keep settings and months: say so once and touch nothing.
+        IniMain->SetAutoSave(false);
+        dialogs().message(this, MessageIcon::Warning, m_placeError);
+        m_closed = true;
+        m_refused = true;
+        return;
+    }
     // Settings.
     IniMain->SetAutoSave(true);
     guarded([&] { IniMain->LoadSettings(); });
 
-    // The data folder: the stored one when it exists, else "calendar" beside the program, which is
-    // created when missing so that a first run can keep its scribbles.
+    // The data folder: the stored one when it exists, else the resolved one ("calendar" beside the
+    // program or the user's), which is created when missing so that a first run can keep its scribbles.
     QString folder = fromCp932(IniMain->DataFolder);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        folder = ProgramFolder + QStringLiteral("calendar");
+        folder = m_places.dataFolder;
         IniMain->SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
         QDir().mkpath(folder);
     }

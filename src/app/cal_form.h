@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "palette/palette_host.h"
 #include "scribble/gml.h"
+#include "settings/user_places.h"
 
 #include <QDate>
 #include <QWidget>
@@ -32,7 +33,7 @@ class DataFolderLock;
 
 // Where the program lives; tests point it at a temporary folder and fix today's date.
 struct StartOptions {
-    QString programFile;         // the settings file is this path with ".ini"; "calendar" lies beside it
+    QString programFile;         // beside it: the settings file (this path with ".ini") and "calendar"
     std::optional<QDate> today;  // unset: the system date
 };
 
@@ -52,7 +53,8 @@ public:
     const QString& currentDataFile() const { return CurrentDataFile; }
     PageView* mainImg() const { return MainImg; }
     bool startedCleanly() const { return m_startedCleanly; }
-    // True when another copy of the program holds the data folder; this window then does nothing.
+    // True when another copy of the program holds the data folder, or no place can be written; this
+    // window then does nothing.
     bool refused() const { return m_refused; }
 
     // PaletteHost.
@@ -178,6 +180,8 @@ private:
     std::unique_ptr<DataFolderLock> m_lock;
     ScribbleLines SaveString;
     QString ProgramFolder;
+    Places m_places;       // the settings file and data folder resolved at start
+    QString m_placeError;  // set when neither beside the program nor the user's folders can be written
     QString DataFolder;
     QString CurrentDataFile;
     QDate CurrentDate;

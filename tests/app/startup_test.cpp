@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QLabel>
 #include <QToolButton>
 
@@ -54,21 +56,78 @@ TEST_F(Startup, DataFolderIsTheStoredOneOrCalendarBesideTheProgram) {
     EXPECT_EQ(ini.get("Style", "DataFolder", ""), toCp932(m_dir.filePath(QStringLiteral("calendar"))));
 }
 
+// The first run without a settings file leaves one with all keys and saves its month: beside the
+// program when its data folder is there (portable use), else in the user's XDG folders, and then
+// nothing is made beside the program.
 TEST_F(Startup, FirstRunWithoutSettingsLeavesAFileWithAllKeys) {
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME"), savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
+    struct FirstRun {
+        const char* name;
+        bool dataFolderBeside;
+        QString settingsFile;
+        QString dataFolder;
+    };
+    const FirstRun cases[] = {
+        {"portable", true, iniPath(), dataFolder()},
+        {"installed", false, home + QStringLiteral("/config/tovimarelsky/tovimarelsky.ini"),
+         home + QStringLiteral("/data/tovimarelsky/calendar/")},
+    };
+    for (const FirstRun& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        QFile::remove(iniPath());
+        QDir(home).removeRecursively();
+        if (c.dataFolderBeside) QDir().mkpath(dataFolder());
+        start();
+        EXPECT_EQ(form().width(), 400);
+        EXPECT_EQ(form().height(), 300);
+        EXPECT_EQ(form().dataFolder(), c.dataFolder);
+        stop();
+        ProfileFile ini;
+        ASSERT_TRUE(ini.load(c.settingsFile));
+        int keys = 0;
+        for (const std::string& line : ini.lines()) keys += line.find('=') != std::string::npos;
+        EXPECT_EQ(keys, 98);
+        EXPECT_EQ(readFile(c.dataFolder + QStringLiteral("MEPO200212.DAT")),
+                  QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"));
+        EXPECT_EQ(QFileInfo::exists(iniPath()), c.dataFolderBeside);
+        EXPECT_EQ(QFileInfo::exists(dataFolder()), c.dataFolderBeside);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    qputenv("XDG_DATA_HOME", savedData);
+}
+
+// Neither beside the program nor in the user's folders can anything be written: one message, no
+// window, and no file changed.
+TEST_F(Startup, NoWritablePlaceIsOneMessageAndNothingChanges) {
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME"), savedData = qgetenv("XDG_DATA_HOME");
+    // Plain files where the folders must go block them, for root too.
     QDir(dataFolder()).removeRecursively();
+    writeFile(dataFolder().chopped(1), "not a folder");
+    writeFile(home, "not a folder");
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
+    QMap<QString, QByteArray> before;
+    for (const QFileInfo& f : QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) before[f.fileName()] = readFile(f.filePath());
+
     start();
-    EXPECT_EQ(form().width(), 400);
-    EXPECT_EQ(form().height(), 300);
-    // The data folder beside the program is made, so the first month can be saved.
-    EXPECT_TRUE(QDir(dataFolder()).exists());
+    EXPECT_TRUE(form().refused());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("設定とデータを保存できる場所がありません")))
+        << dialogs.messages[0].second.toStdString();
     stop();
-    ProfileFile ini;
-    ASSERT_TRUE(ini.load(iniPath()));
-    int keys = 0;
-    for (const std::string& line : ini.lines()) keys += line.find('=') != std::string::npos;
-    EXPECT_EQ(keys, 98);
-    EXPECT_EQ(readFile(monthFile(2002, 12)), QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"));
-    EXPECT_TRUE(dialogs.messages.empty());
+    m_windows.reset();
+    QMap<QString, QByteArray> after;
+    for (const QFileInfo& f : QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) after[f.fileName()] = readFile(f.filePath());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    qputenv("XDG_DATA_HOME", savedData);
 }
 
 TEST_F(Startup, MonthFileIsReplayedUnderTheOnTopLayers) {

@@ -37,14 +37,17 @@ QString usageText() {
         "  --year YYYY        the twelve months of a year\n"
         "  --pdf OUT.pdf      one PDF page per month, drawn as the program prints (margins 10 mm)\n"
         "  --png OUT_DIR      one picture per month, MEPOyyyymm.png, as the window shows it\n"
-        "  --settings FILE    settings file (default: tovimarelsky.ini beside this program)\n"
-        "  --data DIR         data folder (default: the settings' DataFolder, else calendar/ beside this program)\n"
+        "  --settings FILE    settings file (default: the program's, as the window finds it)\n"
+        "  --data DIR         data folder (default: the settings' DataFolder, else the program's)\n"
         "  --size WxH         PNG size in pixels (default: the picture size of the saved window)\n"
         "  --dpi N            PDF resolution, 1 to 2400 (default 300)\n"
         "  --paper NAME       PDF paper: A4, A3 or Letter (default A4)\n"
         "  --portrait         PDF pages upright (default landscape)\n"
         "  --help             show this text\n"
         "\n"
+        "The program's settings and data are beside this program when that folder holds them and\n"
+        "can be written, else in ~/.config/tovimarelsky and ~/.local/share/tovimarelsky/calendar\n"
+        "(XDG_CONFIG_HOME, XDG_DATA_HOME); see tovimarelsky-export(1).\n"
         "Nothing is written into the data folder or the settings file.\n");
 }
 

@@ -20,7 +20,7 @@ struct ExportOptions {
     std::vector<YearMonth> months;   // one month, or the twelve of a year
     QString pdfFile;                 // set for a PDF
     QString pngFolder;               // set for PNG files
-    QString settingsFile;            // empty: the one beside the program
+    QString settingsFile;            // empty: as the window resolves it
     QString dataFolder;              // empty: as the window resolves it
     std::optional<QSize> size;       // PNG picture size; unset: the saved window's picture size
     int dpi = 300;                   // PDF resolution

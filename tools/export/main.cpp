@@ -1,6 +1,7 @@
 // tovimarelsky-export: writes the calendar pages of a month or a year, with their scribbles, as PNG
 // pictures (as the window shows them) or as a PDF (as the program prints them), without a window.
-// It reads the settings file and the data folder of the window and writes into neither.
+// It reads the settings file and the data folder of the window and writes into neither, nor anywhere
+// else but its output.
 #include "export_options.h"
 
 #include "common/cp932.h"
@@ -11,6 +12,7 @@
 #include "render/cal_wrt.h"
 #include "scribble/gml.h"
 #include "settings/ini_main.h"
+#include "settings/user_places.h"
 #include "surface/bitmap.h"
 #include "surface/fonts.h"
 #include "surface/surface.h"
@@ -128,9 +130,14 @@ int run(const ExportOptions& options) {
     // The settings are only read: the store must never write its file back.
     TIni_Main ini;
     ini.SetAutoSave(false);
+    // Where the window keeps its settings and data (beside this program, or the user's folders; the
+    // shared data installed with the program until the window has made them).
+    const Places places = resolvePlaces({programFolder + QStringLiteral("tovimarelsky.ini"), programFolder + QStringLiteral("calendar")},
+                                        programFolder, PlaceUse::ReadOnly)
+                              .places;
     QString settingsFile = options.settingsFile;
     if (settingsFile.isEmpty()) {
-        settingsFile = programFolder + QStringLiteral("tovimarelsky.ini");
+        settingsFile = places.settingsFile;
     } else if (!QFileInfo(settingsFile).isFile()) {
         printErr(QStringLiteral("設定ファイルがありません: %1").arg(settingsFile));
         return Failed;
@@ -146,7 +153,7 @@ int run(const ExportOptions& options) {
         }
     } else {
         dataFolder = fromCp932(ini.DataFolder);
-        if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) dataFolder = programFolder + QStringLiteral("calendar");
+        if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) dataFolder = places.dataFolder;
     }
     dataFolder = withSlash(dataFolder);
 
