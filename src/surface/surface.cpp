@@ -4,10 +4,12 @@
 #include "surface/fonts.h"
 #include "surface/paper_page.h"
 #include "surface/synthetic_style.h"
+#include "surface/span_raster.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <algorithm>
+#include <cstring>
 
 namespace tv {
 namespace {
@@ -98,6 +100,37 @@ void Surface::applyPen(QPainter& p, const QColor& color) {
     p.setPen(*m_penCache);
 }
 
+// The span rasteriser with the picture's scan lines, taken again only when the image's buffer may
+// have changed (its cache key changes with every detach and every write access to its bits).
+struct Surface::SpanCache {
+    SpanRaster raster;
+    SpanTarget target;
+    qint64 key = 0;
+};
+
+bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
+    // The painter draws straight into the same pixels; only a picture shared with another QImage
+    // would part from it when written here, so the painter is ended before that copy is made.
+    if (!m_image->isDetached()) flush();
+    if (!m_spans) m_spans = std::make_unique<SpanCache>();
+    if (m_image->cacheKey() != m_spans->key) {
+        if (m_image->format() != QImage::Format_RGB32) return false;
+        m_spans->target = SpanTarget{reinterpret_cast<quint32*>(m_image->bits()), m_image->bytesPerLine() / 4,
+                                     m_image->width(), m_image->height()};
+        m_spans->key = m_image->cacheKey();
+    }
+    int x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+    const auto inBand = [](int v) { return v >= -kCoordLimit && v <= kCoordLimit; };
+    if (!inBand(x0) || !inBand(y0) || !inBand(x1) || !inBand(y1)) {
+        double cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+        if (!clipToBand(cx0, cy0, cx1, cy1)) return true;
+        x0 = static_cast<int>(cx0), y0 = static_cast<int>(cy0), x1 = static_cast<int>(cx1), y1 = static_cast<int>(cy1);
+    }
+    const SpanInk ink{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert};
+    m_spans->raster.capsule(m_spans->target, ink, x0, y0, x1, y1, width);
+    return true;
+}
+
 void Surface::lineTo(int x, int y) {
     if (m_paper) {
         const QPoint from = m_penPos;
@@ -105,10 +138,19 @@ void Surface::lineTo(int x, int y) {
         m_paper->line(from, m_penPos, m_pen);
         return;
     }
-    QPainter& p = painter();
-    const QPoint from = m_penPos;
-    m_penPos = QPoint(x, y);
+    // The pen position is read and written whole, eight bytes at once: a pen stroke calls this
+    // thousands of times, and reading it back in a size other than the one last written waits
+    // until every earlier write has reached memory, the pixels of the segment before included.
+    QPoint from;
+    std::memcpy(static_cast<void*>(&from), &m_penPos, sizeof from);
+    const quint64 to = (quint64{static_cast<quint32>(y)} << 32) | static_cast<quint32>(x);
+    static_assert(sizeof m_penPos == sizeof to);
+    std::memcpy(static_cast<void*>(&m_penPos), &to, sizeof to);
     if (m_image->isNull()) return;
+    // Wide lines are one round-ended capsule a segment, written by the span rasteriser; a
+    // one-pixel line stays the painter's thin line.
+    if (m_pen.width > 1 && drawWideLine(from, QPoint(x, y), std::min(m_pen.width, kMaxPenWidth))) return;
+    QPainter& p = painter();
     if (m_pen.mode == PenMode::Invert) {
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
         applyPen(p, Qt::black);
