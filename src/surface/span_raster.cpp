@@ -273,6 +273,10 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
             const quint32 c = ink.colour;
             const quint32 four[4] = {c, c, c, c};
             const qsizetype* store = m_stores.data() + s.stores;
+            {
+                const quint32* row = at + static_cast<qsizetype>(s.firstRow) * target.stride;
+                for (int i = 0; i < s.rows; ++i, row += target.stride) __builtin_prefetch(row + spans[i].lo, 1);
+            }
             for (int k = 0; k < s.fours; ++k) std::memcpy(at + *store++, four, 16);
             for (int k = 0; k < s.twos; ++k) std::memcpy(at + *store++, four, 8);
             for (int k = 0; k < s.ones; ++k) at[*store++] = c;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,23 +130,29 @@ TEST(WideLine, MatchesThePerPixelRuleAndInvertingTwiceRestores) {
     struct Picture { int w, h; quint32 seed; };
     for (const Picture& pic : {Picture{61, 47, 1}, Picture{32, 32, 2}, Picture{7, 90, 3}, Picture{1, 1, 4}}) {
         const QImage background = noise(pic.w, pic.h, pic.seed);
+        QImage copyImg = background.copy(), invertImg = background.copy();
+        Surface copy(&copyImg), invert(&invertImg);
         const int count = pic.w * pic.h > 100 ? 2500 : 400;
         int coveredSomewhere = 0, missedEverywhere = 0;
         for (const Segment& seg : randomSegments(pic.w, pic.h, count, pic.seed * 7919)) {
-            QImage copyImg = background.copy();
-            QImage invertImg = background.copy();
-            Surface copy(&copyImg), invert(&invertImg);
+            for (QImage* img : {&copyImg, &invertImg}) {
+                for (int y = 0; y < pic.h; ++y)
+                    std::memcpy(img->scanLine(y), background.constScanLine(y), static_cast<size_t>(pic.w) * 4);
+            }
             drawSegment(copy, seg, PenMode::Copy, 0x00FF7F);
             drawSegment(invert, seg, PenMode::Invert, 0x00FF7F);
             int n = 0;
             for (int y = 0; y < pic.h; ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(background.constScanLine(y));
+                const auto* copied = reinterpret_cast<const QRgb*>(copyImg.constScanLine(y));
+                const auto* inverted = reinterpret_cast<const QRgb*>(invertImg.constScanLine(y));
                 for (int x = 0; x < pic.w; ++x) {
                     const bool in = covered(x, y, seg.x0, seg.y0, seg.x1, seg.y1, seg.width);
                     n += in;
-                    const QRgb was = rgbAt(background, x, y);
-                    ASSERT_EQ(rgbAt(copyImg, x, y), in ? 0x7FFF00u : was)
+                    const QRgb old = was[x] & 0xFFFFFFu;
+                    ASSERT_EQ(copied[x] & 0xFFFFFFu, in ? 0x7FFF00u : old)
                         << seg.text() << " copy at " << x << "," << y << " on " << pic.w << "x" << pic.h;
-                    ASSERT_EQ(rgbAt(invertImg, x, y), in ? (~was & 0xFFFFFFu) : was)
+                    ASSERT_EQ(inverted[x] & 0xFFFFFFu, in ? (~old & 0xFFFFFFu) : old)
                         << seg.text() << " invert at " << x << "," << y << " on " << pic.w << "x" << pic.h;
                 }
             }
@@ -156,6 +164,112 @@ TEST(WideLine, MatchesThePerPixelRuleAndInvertingTwiceRestores) {
         EXPECT_GT(coveredSomewhere, count / 5) << pic.w << "x" << pic.h;
         EXPECT_GT(missedEverywhere, 0) << pic.w << "x" << pic.h;
     }
+}
+
+// The pixels covered around (10, 10) on a white 21 x 21 picture, as text rows 7..13 by columns 7..13.
+std::vector<std::string> coverAround(const std::function<void(Surface&)>& draw) {
+    QImage img = makeSurfaceImage(21, 21);
+    {
+        Surface s(&img);
+        draw(s);
+    }
+    std::vector<std::string> rows;
+    for (int y = 7; y <= 13; ++y) {
+        std::string row;
+        for (int x = 7; x <= 13; ++x) row += rgbAt(img, x, y) == 0xFFFFFFu ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(WideLine, ADotIsTheRoundPenOnItsPoint) {
+    // Odd pens are centred on the pixel (10, 10), even pens on its top-left corner.
+    const struct { int width; std::vector<std::string> rows; } cases[] = {
+        {2, {".......", ".......", "..##...", "..##...", ".......", ".......", "......."}},
+        {3, {".......", ".......", "..###..", "..###..", "..###..", ".......", "......."}},
+        {4, {".......", "..##...", ".####..", ".####..", "..##...", ".......", "......."}},
+        {5, {".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."}},
+        {6, {".####..", "######.", "######.", "######.", "######.", ".####..", "......."}},
+    };
+    for (const auto& c : cases) {
+        const auto rows = coverAround([&](Surface& s) {
+            s.setPen({0, c.width, PenMode::Copy});
+            s.moveTo(10, 10);
+            s.lineTo(10, 10);
+        });
+        EXPECT_EQ(rows, c.rows) << "width " << c.width;
+    }
+}
+
+TEST(WideLine, ALineAlongARowOrAColumnIsExactlyAsWideAsThePen) {
+    for (int width = 2; width <= 9; ++width) {
+        QImage img = makeSurfaceImage(40, 40);
+        Surface s(&img);
+        s.setPen({0, width, PenMode::Copy});
+        s.moveTo(5, 20);
+        s.lineTo(35, 20);  // along row 20
+        s.moveTo(20, 30);
+        s.lineTo(20, 36);  // along column 20, below the row's line
+        s.flush();
+        int rows = 0, firstRow = -1, columns = 0, firstColumn = -1;
+        for (int y = 0; y < 40; ++y)
+            if (rgbAt(img, 12, y) == 0) rows++, firstRow = firstRow < 0 ? y : firstRow;
+        for (int x = 0; x < 40; ++x)
+            if (rgbAt(img, x, 33) == 0) columns++, firstColumn = firstColumn < 0 ? x : firstColumn;
+        EXPECT_EQ(rows, width);
+        EXPECT_EQ(columns, width);
+        // An odd pen has its middle on the line's pixels, an even one lies evenly around their corner.
+        EXPECT_EQ(firstRow, 20 - width / 2) << width;
+        EXPECT_EQ(firstColumn, 20 - width / 2) << width;
+    }
+}
+
+TEST(WideLine, EachSegmentOfAnInvertedStrokeInvertsItsOwnPixelsOnce) {
+    // A stroke of three segments in invert mode: where two segments overlap (round the corners)
+    // the page is inverted twice and shows through; the stroke drawn again restores the page.
+    const QImage before = noise(60, 60, 17);
+    QImage img = before.copy();
+    Surface s(&img);
+    s.setPen({0, 7, PenMode::Invert});
+    const QPoint points[] = {{10, 10}, {40, 10}, {40, 45}, {12, 30}};
+    for (int pass = 0; pass < 2; ++pass) {
+        s.moveTo(points[0].x(), points[0].y());
+        for (int i = 1; i < 4; ++i) s.lineTo(points[i].x(), points[i].y());
+        s.flush();
+        if (pass == 0) {
+            EXPECT_EQ(rgbAt(img, 25, 10), ~rgbAt(before, 25, 10) & 0xFFFFFFu);  // one segment only
+            EXPECT_EQ(rgbAt(img, 40, 10), rgbAt(before, 40, 10));  // the corner, in two segments
+            EXPECT_EQ(rgbAt(img, 40, 45), rgbAt(before, 40, 45));
+            EXPECT_EQ(rgbAt(img, 40, 25), ~rgbAt(before, 40, 25) & 0xFFFFFFu);
+        }
+    }
+    EXPECT_EQ(img, before);
+}
+
+TEST(WideLine, ThePictureSharedOrReplacedGetsTheLineWhereItNowLives) {
+    // A shallow copy taken while the painter is open keeps its pixels; the surface's picture gets the
+    // line, and what the painter draws afterwards lands in the same picture.
+    QImage img = makeSurfaceImage(30, 30);
+    Surface s(&img);
+    s.setBrushColor(0x00FF00);
+    s.fillRect(0, 0, 5, 5);  // opens the painter
+    const QImage shared = img;
+    s.setPen({0x0000FF, 3, PenMode::Copy});
+    s.moveTo(10, 15);
+    s.lineTo(20, 15);
+    s.fillRect(25, 25, 30, 30);
+    s.flush();
+    EXPECT_EQ(rgbAt(shared, 15, 15), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(shared, 27, 27), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(img, 15, 15), 0xFF0000u);
+    EXPECT_EQ(rgbAt(img, 27, 27), 0x00FF00u);
+    // The picture replaced by a larger one: the next line is drawn into the new one, all of it.
+    img = makeSurfaceImage(200, 100);
+    s.moveTo(150, 80);
+    s.lineTo(190, 90);
+    s.flush();
+    EXPECT_EQ(rgbAt(img, 170, 85), 0xFF0000u);
+    EXPECT_EQ(rgbAt(img, 190, 90), 0xFF0000u);
 }
 
 }  // namespace
