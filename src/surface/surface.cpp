@@ -108,17 +108,23 @@ struct Surface::SpanCache {
     qint64 key = 0;
 };
 
-bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
+Surface::SpanCache* Surface::spans() {
     // The painter draws straight into the same pixels; only a picture shared with another QImage
     // would part from it when written here, so the painter is ended before that copy is made.
     if (!m_image->isDetached()) flush();
     if (!m_spans) m_spans = std::make_unique<SpanCache>();
     if (m_image->cacheKey() != m_spans->key) {
-        if (m_image->format() != QImage::Format_RGB32) return false;
+        if (m_image->format() != QImage::Format_RGB32) return nullptr;
         m_spans->target = SpanTarget{reinterpret_cast<quint32*>(m_image->bits()), m_image->bytesPerLine() / 4,
                                      m_image->width(), m_image->height()};
         m_spans->key = m_image->cacheKey();
     }
+    return m_spans.get();
+}
+
+bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
+    SpanCache* spans = this->spans();
+    if (!spans) return false;
     int x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
     const auto inBand = [](int v) { return v >= -kCoordLimit && v <= kCoordLimit; };
     if (!inBand(x0) || !inBand(y0) || !inBand(x1) || !inBand(y1)) {
@@ -127,7 +133,39 @@ bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
         x0 = static_cast<int>(cx0), y0 = static_cast<int>(cy0), x1 = static_cast<int>(cx1), y1 = static_cast<int>(cy1);
     }
     const SpanInk ink{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert};
-    m_spans->raster.capsule(m_spans->target, ink, x0, y0, x1, y1, width);
+    spans->raster.capsule(spans->target, ink, x0, y0, x1, y1, width);
+    return true;
+}
+
+bool Surface::drawSpanBox(const QRect& box) {
+    // The pixels the painter gives a box of at least 2 x 2 (its outline a path with mitred corners,
+    // the pen laid on the outermost covered pixels as a line's pen is): each side is a band of `width`
+    // pixels starting width / 2 before the side's pixels, the brush fills what the bands enclose. A
+    // box narrower than that is left to the painter, whose mitres stick out there.
+    if (box.width() < 2 || box.height() < 2) return false;
+    SpanCache* spans = this->spans();
+    if (!spans) return false;
+    const int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
+    const int before = width / 2;
+    const int outerL = box.left() - before, outerT = box.top() - before;
+    const int outerR = box.left() + box.width() - 1 - before + width - 1;
+    const int outerB = box.top() + box.height() - 1 - before + width - 1;
+    const int innerL = outerL + width, innerT = outerT + width;
+    const int innerR = box.left() + box.width() - 2 - before, innerB = box.top() + box.height() - 2 - before;
+    const SpanTarget& t = spans->target;
+    const bool invert = m_pen.mode == PenMode::Invert;
+    const bool filled = m_brushStyle == BrushStyle::Solid;
+    const SpanInk pen{rgbFromRef(m_pen.color), invert};
+    if (innerL > innerR || innerT > innerB) {
+        SpanRaster::fillBox(t, pen, outerL, outerT, outerR, outerB);  // all pen
+        return true;
+    }
+    // Each pixel is written once, so in invert mode the pen and the brush invert it exactly once.
+    SpanRaster::fillBox(t, pen, outerL, outerT, outerR, innerT - 1);
+    SpanRaster::fillBox(t, pen, outerL, innerB + 1, outerR, outerB);
+    SpanRaster::fillBox(t, pen, outerL, innerT, innerL - 1, innerB);
+    SpanRaster::fillBox(t, pen, innerR + 1, innerT, outerR, innerB);
+    if (filled) SpanRaster::fillBox(t, SpanInk{rgbFromRef(m_brushColor), invert}, innerL, innerT, innerR, innerB);
     return true;
 }
 
@@ -216,6 +254,7 @@ void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
     if (box.width() < 1 || box.height() < 1) return;  // an empty box draws nothing
     const int margin = std::clamp(m_pen.width, 1, kMaxPenWidth);
     if (!box.adjusted(-margin, -margin, margin, margin).intersects(m_image->rect())) return;
+    if (kind == Rect && drawSpanBox(box)) return;
     if (m_pen.mode == PenMode::Invert) {
         drawShapeInverted(kind, box);
         return;
