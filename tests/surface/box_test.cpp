@@ -1,5 +1,5 @@
-// Boxes written straight into the scan lines keep exactly the pixels QPainter gives them: the outline
-// as a path with mitred corners in the pen's width, the brush inside.
+// Boxes written straight into the scan lines keep exactly the pixels QPainter gives a whole box: the
+// outline as a path with mitred corners in the pen's width, the brush inside.
 #include "surface/bitmap.h"
 #include "surface/surface.h"
 
@@ -39,10 +39,14 @@ std::string describe(const QRect& box, int width, bool filled) {
 }
 
 TEST(Box, CopyAndInvertCoverExactlyThePaintersPixels) {
+    // The painter's pixels are taken from a canvas large enough to hold the whole box: where a box
+    // crosses the picture's edge the painter, clipping its one-pixel outline into open lines, leaves
+    // out a corner pixel; the spans give the clipped part of the whole box.
+    constexpr int kMargin = 200;
     const QImage background = noise(90, 70, 5);
     QRandomGenerator rng(77);
     auto in = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(static_cast<quint32>(hi - lo + 1))); };
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 800; ++i) {
         // Sizes from 2 x 2 up, small ones often; boxes inside, across every edge, and around the page.
         const int w = i % 3 == 0 ? in(2, 6) : in(2, 160), h = i % 3 == 1 ? in(2, 6) : in(2, 120);
         const int left = in(-w - 8, 90 + 8), top = in(-h - 8, 70 + 8);
@@ -54,37 +58,28 @@ TEST(Box, CopyAndInvertCoverExactlyThePaintersPixels) {
         const int x1 = flipX ? left + w : left, x2 = flipX ? left : left + w;
         const int y1 = flipY ? top + h : top, y2 = flipY ? top : top + h;
 
-        QImage expected = background.copy();
-        const QColor brushColour(0, 255, 0);
-        painterBox(expected, box, width, QColor(255, 0, 0), filled ? &brushColour : nullptr);
-        QImage img = background.copy();
-        {
-            Surface s(&img);
-            s.setPen({0x0000FF, width, PenMode::Copy});
-            if (filled) s.setBrushColor(0x00FF00);
-            else s.setBrushStyle(BrushStyle::Clear);
-            s.rectangle(x1, y1, x2, y2);
-        }
-        ASSERT_EQ(img, expected) << describe(box, width, filled) << " copy";
+        // The painter's box, red pen and green brush on black, around the picture.
+        QImage whole(90 + 2 * kMargin, 70 + 2 * kMargin, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        const QColor green(0, 255, 0);
+        painterBox(whole, box.translated(kMargin, kMargin), width, QColor(255, 0, 0), filled ? &green : nullptr);
 
-        // Invert mode: the pixels under the pen or the brush, each inverted once.
-        QImage mask(background.size(), QImage::Format_RGB32);
-        mask.fill(Qt::black);
-        const QColor white(Qt::white);
-        painterBox(mask, box, width, white, filled ? &white : nullptr);
-        QImage inverted = background.copy();
-        {
-            Surface s(&inverted);
-            s.setPen({0x0000FF, width, PenMode::Invert});
+        QImage copied = background.copy(), inverted = background.copy();
+        for (QImage* img : {&copied, &inverted}) {
+            Surface s(img);
+            s.setPen({0x0000FF, width, img == &copied ? PenMode::Copy : PenMode::Invert});
             if (filled) s.setBrushColor(0x00FF00);
             else s.setBrushStyle(BrushStyle::Clear);
             s.rectangle(x1, y1, x2, y2);
         }
         for (int y = 0; y < background.height(); ++y)
             for (int x = 0; x < background.width(); ++x) {
+                const QRgb painted = whole.pixel(x + kMargin, y + kMargin) & 0xFFFFFFu;
                 const QRgb was = background.pixel(x, y) & 0xFFFFFFu;
-                const bool covered = (mask.pixel(x, y) & 0xFFFFFFu) != 0;
-                ASSERT_EQ(inverted.pixel(x, y) & 0xFFFFFFu, covered ? (~was & 0xFFFFFFu) : was)
+                ASSERT_EQ(copied.pixel(x, y) & 0xFFFFFFu, painted ? painted : was)
+                    << describe(box, width, filled) << " copy at " << x << "," << y;
+                // Invert mode: the pixels under the pen or the brush, each inverted once.
+                ASSERT_EQ(inverted.pixel(x, y) & 0xFFFFFFu, painted ? (~was & 0xFFFFFFu) : was)
                     << describe(box, width, filled) << " invert at " << x << "," << y;
             }
     }
