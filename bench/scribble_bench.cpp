@@ -49,15 +49,14 @@ void BM_StrokesFloor(benchmark::State& state, PageSize size) {
     if (image == page) state.SkipWithError("nothing was drawn");
 }
 
-// The replay of a log onto the drawn page, as the month change and the undo run it: the full log of
-// every kind, or the log of 1023 pen strokes.
-void BM_Replay(benchmark::State& state, PageSize size, const std::vector<SceneObject>& (*scene)()) {
+// The replay of the full log onto the drawn page, as the month change and the undo run it.
+void BM_ReplayFull(benchmark::State& state, PageSize size) {
     installPageEnv();
     const int before = countingDialogs().count;
     BoundLog log;
     QImage image = drawnPage(size);
     const QImage page = image.copy();
-    writeLog(scene());
+    writeFullLog();
     Surface surface(&image);
     ReplayScribbleLog(surface, 0, 0, size.w, size.h);  // warm-up
     for (auto _ : state) {
@@ -148,11 +147,7 @@ void registerScribbleBenchmarks() {
             ->Unit(benchmark::kMillisecond);
     }
     for (const PageSize s : kPageSizes) {
-        benchmark::RegisterBenchmark(("replay_full/" + sizeName(s)).c_str(), BM_Replay, s, &fullScene)
-            ->Unit(benchmark::kMillisecond);
-    }
-    for (const PageSize s : kPageSizes) {
-        benchmark::RegisterBenchmark(("replay_pen/" + sizeName(s)).c_str(), BM_Replay, s, &penScene)
+        benchmark::RegisterBenchmark(("replay_full/" + sizeName(s)).c_str(), BM_ReplayFull, s)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("load_save", BM_LoadSave)->Unit(benchmark::kMicrosecond);
