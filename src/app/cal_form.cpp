@@ -3,9 +3,11 @@
 #include "app/button_icons.h"
 #include "app/data_folder_lock.h"
 #include "app/page_view.h"
+#include "app/year_spin_box.h"
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/window_place.h"
 #include "holiday/holiday_checker.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -93,6 +95,10 @@ void TCalForm::buildControls() {
     left->setContentsMargins(1, 1, 1, 1);
     left->setSpacing(1);
     btnClose = flatButton(TopRPanel, "btnClose", QStringLiteral("終了"), ButtonPicture::Close);
+    // The close button carries its caption beside its picture.
+    btnClose->setText(QStringLiteral("終了"));
+    btnClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnClose->setFixedSize(btnClose->sizeHint().width(), 25);
     btnPrint = flatButton(TopRPanel, "btnPrint", QStringLiteral("イメージの印刷"), ButtonPicture::Print);
     btnPrev = flatButton(TopRPanel, "btnPrev", QStringLiteral("前月へ移動 [PageUp]"), ButtonPicture::Prev);
     btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
@@ -107,7 +113,7 @@ void TCalForm::buildControls() {
     pick->setSpacing(3);
     QFont big = font();
     big.setPixelSize(16);
-    sedYY = new QSpinBox(pnlPickYM);
+    sedYY = new YearSpinBox(pnlPickYM);
     sedYY->setObjectName(QStringLiteral("sedYY"));
     sedYY->setRange(1950, 2099);
     sedYY->setFont(big);
@@ -318,12 +324,31 @@ void TCalForm::loadStamps() {
     guarded([&] { LoadStampPictures(DataFolder); });
 }
 
-void TCalForm::Timer1Timer() {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    CalPanelClock->setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                           locale.toString(now.time(), QStringLiteral("HH:mm:ss")));
+QString TCalForm::clockText(const QLocale& locale, const QDateTime& when) {
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
+
+QString TCalForm::withoutTimeZone(const QString& format) {
+    // Qt's long time formats end in the time zone ("H:mm:ss t"), which the system's long time format
+    // of the desktop this program comes from never shows and the 150-pixel clock panel has no room
+    // for. The zone fields go, with the blanks before them; quoted literal text stays as it is.
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted || c == QLatin1Char('\'') || c != QLatin1Char('t')) {
+            out += c;
+            continue;
+        }
+        while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+        while (i + 1 < format.size() && format[i + 1] == QLatin1Char('t')) ++i;
+    }
+    return out.trimmed();
+}
+
+void TCalForm::Timer1Timer() { CalPanelClock->setText(clockText(QLocale::system(), QDateTime::currentDateTime())); }
 
 void TCalForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -333,13 +358,17 @@ void TCalForm::resizeEvent(QResizeEvent* event) {
 
 void TCalForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized()) FormResize();
+    if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
+    // Minimising does not redraw; restoring does, also when the picture keeps its size.
+    const bool restored = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
+    FormResize(restored ? ResizeRedraw::Always : ResizeRedraw::WhenSizeChanged);
 }
 
-void TCalForm::FormResize() {
+void TCalForm::FormResize(ResizeRedraw when) {
     if (SkipResize || m_closed || isMinimized()) return;
-    if (MainImg->width() == MainImg->clientWidth() && MainImg->height() == MainImg->clientHeight()) return;
-    MainImg->resizeBitmap();
+    const bool sameSize = MainImg->width() == MainImg->clientWidth() && MainImg->height() == MainImg->clientHeight();
+    if (sameSize && when == ResizeRedraw::WhenSizeChanged) return;
+    if (!sameSize) MainImg->resizeBitmap();
     btnSelYMClick();
 }
 
@@ -382,8 +411,10 @@ void TCalForm::applyPlace() {
     const bool skip = SkipResize;
     SkipResize = true;  // one redraw for the whole change, not one per step
     setWindowState(Qt::WindowNoState);
-    move(IniMain->Form.left, IniMain->Form.top);
-    resize(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
+    const QSize size(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
+    // A place on a screen that is no longer there comes back onto the primary screen.
+    move(reachablePlace(QPoint(IniMain->Form.left, IniMain->Form.top), size));
+    resize(size);
     if (IniMain->Form.state == 2) setWindowState(Qt::WindowMaximized);
     else if (IniMain->Form.state == 1) setWindowState(Qt::WindowMinimized);
     SkipResize = skip;
@@ -404,8 +435,12 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         if (!first || (first != this && !isAncestorOf(first))) first = this;
         if (watched != first) break;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_PageUp) btnPrevClick(btnPrev);
-        else if (key == Qt::Key_PageDown) btnPrevClick(btnNext);
+        if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) break;
+        btnPrevClick(key == Qt::Key_PageUp ? btnPrev : btnNext);
+        // The focused control receives the key as well, except the month picker's own year and
+        // month: they would step once more (the year box by ten) and then show another month than
+        // the one shown, which the next resize would jump to.
+        if (pnlPickYM->isAncestorOf(first)) return true;
         break;
     }
     case QEvent::FocusOut:

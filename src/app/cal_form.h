@@ -13,6 +13,8 @@
 #include <optional>
 
 class QComboBox;
+class QDateTime;
+class QLocale;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -75,6 +77,10 @@ public:
     void btnPrintClick();
     void btnSettingClick();
     void Timer1Timer();
+    // The clock's text: the date in the locale's short format and the time in its long format,
+    // without a time zone.
+    static QString clockText(const QLocale& locale, const QDateTime& when);
+    static QString withoutTimeZone(const QString& timeFormat);
     void MainImgMouseDown(Qt::MouseButton button, int x, int y);
     void MainImgMouseMove(int x, int y);
     void MainImgMouseUp(Qt::MouseButton button, int x, int y);
@@ -122,7 +128,8 @@ private:
     void buildControls();
     void FormCreate();
     void FormClose();
-    void FormResize();
+    enum class ResizeRedraw { WhenSizeChanged, Always };
+    void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
     void layoutControls();
     void loadStamps();
     // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass.

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace tv {
 
@@ -18,6 +19,22 @@ void centreOnScreen(QWidget* window) {
     const QSize size = frame.size().expandedTo(window->size());
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+QPoint reachablePlace(const QPoint& saved, const QSize& size) {
+    // The piece of the top strip that must be on a screen for the window to be taken and moved.
+    constexpr int kStripHeight = 20, kMinimumWidth = 40;
+    const QRect strip(saved, QSize(std::max(size.width(), 1), kStripHeight));
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect on = strip.intersected(screen->geometry());
+        if (on.width() >= std::min(kMinimumWidth, strip.width()) && on.height() >= kStripHeight) return saved;
+    }
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return saved;
+    const QRect area = primary->availableGeometry();
+    const int x = std::clamp(saved.x(), area.left(), std::max(area.left(), area.left() + area.width() - size.width()));
+    const int y = std::clamp(saved.y(), area.top(), std::max(area.top(), area.top() + area.height() - size.height()));
+    return QPoint(x, y);
 }
 
 }  // namespace tv

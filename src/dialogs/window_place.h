@@ -1,5 +1,9 @@
-// Where top-level windows go on the screens: a dialog centred on its screen.
+// Where top-level windows go on the screens: a dialog centred on its screen, and a saved window place
+// that must still be reachable.
 #pragma once
+
+#include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -8,5 +12,10 @@ namespace tv {
 // Moves the window so that its frame is centred on the available area of the screen that holds its
 // parent window (the primary screen when it has none).
 void centreOnScreen(QWidget* window);
+
+// Where a window of `size` saved at `saved` (its frame's top-left corner) opens. The saved place when
+// enough of the window's top strip (where it is taken to be moved) lies on some screen; else, as when
+// the screen it was on is gone, the nearest place inside the primary screen's available area.
+QPoint reachablePlace(const QPoint& saved, const QSize& size);
 
 }  // namespace tv

@@ -7,7 +7,9 @@
 #include "settings/gui/property_form.h"
 #include "settings/ini_main.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QPushButton>
 #include <QSpinBox>
@@ -139,6 +141,84 @@ TEST_F(Navigation, SettingsDialogOkRedrawsWithTheNewStyleAndCancelDoesNot) {
     });
     form().btnPropertyClick();
     EXPECT_EQ(pageImage().pixel(650, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
+// A year typed into the picker, in December 2002: leaving the box or pressing 決定 brings it into
+// 1950 … 2099 (an empty box or a too small year gives 1950); the box takes at most four characters.
+TEST_F(Navigation, TypedYearIsBroughtIntoTheRangeWhenTheBoxIsLeftOrTheMonthChosen) {
+    enum class Leave { ByFocus, BySelect };
+    struct Case { const char* typed; Leave leave; int year; };
+    const Case cases[] = {
+        {"1900", Leave::ByFocus, 1950}, {"215", Leave::ByFocus, 1950}, {"", Leave::ByFocus, 1950},
+        {"2150", Leave::ByFocus, 2099}, {"2010", Leave::ByFocus, 2010}, {"20105", Leave::ByFocus, 2010},
+        {"1900", Leave::BySelect, 1950}, {"", Leave::BySelect, 1950}, {"9999", Leave::BySelect, 2099},
+        {"2003", Leave::BySelect, 2003},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed '") + c.typed + (c.leave == Leave::ByFocus ? "', box left" : "', 決定"));
+        form().sedYY->setValue(2002);
+        form().cmbMM->setCurrentIndex(11);
+        if (!form().pnlPickYM->isVisible()) QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+        QApplication::setActiveWindow(&form());
+        form().sedYY->setFocus();
+        ASSERT_TRUE(form().sedYY->hasFocus());
+        form().sedYY->selectAll();
+        QTest::keyClick(form().sedYY, Qt::Key_Delete);
+        QTest::keyClicks(form().sedYY, QString::fromLatin1(c.typed));
+        if (c.leave == Leave::ByFocus) {
+            form().cmbMM->setFocus();
+            EXPECT_EQ(form().sedYY->value(), c.year);
+            EXPECT_EQ(form().sedYY->text(), QString::number(c.year));
+        } else {
+            QTest::mouseClick(form().btnSelYM, Qt::LeftButton);
+            EXPECT_EQ(shown(), QDate(c.year, 12, 1));
+            EXPECT_EQ(form().sedYY->value(), c.year);
+        }
+    }
+}
+
+// PageUp and PageDown change the month also while the picker's year or month has the focus; the
+// picker then shows the month shown (the year box does not step by ten on its own), and a resize
+// keeps that month.
+TEST_F(Navigation, PageKeysInThePickerLeaveThePickerOnTheMonthShown) {
+    start();
+    QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+    QApplication::setActiveWindow(&form());
+    QWidget* const pickerControls[] = {form().sedYY, form().cmbMM};
+    for (QWidget* focused : pickerControls) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        focused->setFocus();
+        const QDate before(shown().year(), shown().month(), 1);  // at start the date is today's
+        QTest::keyClick(focused, Qt::Key_PageUp);
+        EXPECT_EQ(shown(), before.addMonths(-1));
+        QTest::keyClick(focused, Qt::Key_PageDown);
+        QTest::keyClick(focused, Qt::Key_PageDown);
+        const QDate after = before.addMonths(1);
+        EXPECT_EQ(shown(), after);
+        EXPECT_EQ(form().sedYY->value(), after.year());
+        EXPECT_EQ(form().cmbMM->currentIndex(), after.month() - 1);
+        form().resize(form().width() + 20, form().height());
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), after) << "a resize runs the month change for the picker's month";
+    }
+}
+
+// Minimising does not redraw; restoring does, although the picture keeps its size: the month change
+// runs, which saves the month's file.
+TEST_F(Navigation, RestoringFromMinimisedRunsTheMonthChange) {
+    start();
+    scribbleOn();
+    click(100, 100);
+    ASSERT_FALSE(QFile::exists(monthFile(2002, 12)));
+    form().setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(monthFile(2002, 12))) << "minimising redraws nothing";
+    form().setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_TRUE(readFile(monthFile(2002, 12)).contains("A\r\n0\r\n1\r\n")) << "restoring ran the month change";
+    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(shown(), QDate(2002, 12, 1));
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include "common/cp932.h"
 #include "palette/drawing_state.h"
+#include "palette/write_form.h"
 #include "render/cal_wrt.h"
 #include "scribble/gml.h"
 #include "settings/ini_main.h"
 #include "settings/profile_file.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -37,6 +41,73 @@ TEST_F(Startup, MainWindowShowsItsControls) {
     EXPECT_EQ(calWrt().PageBitmap.size(), QSize(800, 600));
     EXPECT_EQ(calWrt().EraserWidth, 800 / 24);
     EXPECT_EQ(calWrt().EraserHeight, 600 / 24);
+}
+
+TEST_F(Startup, CloseButtonShowsItsCaptionBesideItsPicture) {
+    writeSettings(800, 600);
+    start();
+    EXPECT_EQ(form().btnClose->text(), QStringLiteral("終了"));
+    EXPECT_EQ(form().btnClose->toolTip(), QStringLiteral("終了"));
+    EXPECT_EQ(form().btnClose->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_FALSE(form().btnClose->icon().isNull());
+    EXPECT_GE(form().btnClose->width(),
+              form().btnClose->fontMetrics().horizontalAdvance(QStringLiteral("終了")) + form().btnClose->iconSize().width());
+    QTest::mouseClick(form().btnClose, Qt::LeftButton);
+    EXPECT_FALSE(form().isVisible());
+}
+
+// The clock: the system's short date and long time format; the time zone that Qt's long formats
+// add is left out (quoted text keeps its letters).
+TEST(Clock, LongTimeFormatWithoutTheTimeZone) {
+    const std::pair<const char*, const char*> formats[] = {
+        {"HH:mm:ss t", "HH:mm:ss"}, {"h:mm:ss AP t", "h:mm:ss AP"}, {"H時mm分ss秒 t", "H時mm分ss秒"},
+        {"t HH:mm:ss", "HH:mm:ss"}, {"HH:mm:ss", "HH:mm:ss"}, {"HH 'at' mm tt", "HH 'at' mm"},
+    };
+    for (const auto& [format, kept] : formats) {
+        EXPECT_EQ(TCalForm::withoutTimeZone(QString::fromUtf8(format)), QString::fromUtf8(kept)) << format;
+    }
+    const QDateTime when(QDate(2002, 12, 10), QTime(7, 5, 9));
+    EXPECT_EQ(TCalForm::clockText(QLocale(QLocale::Japanese, QLocale::Japan), when), QStringLiteral("2002/12/10 7時05分09秒"));
+    EXPECT_EQ(TCalForm::clockText(QLocale(QLocale::English, QLocale::UnitedStates), when), QStringLiteral("12/10/02 7:05:09 AM"));
+    EXPECT_EQ(TCalForm::clockText(QLocale(QLocale::German, QLocale::Germany), when), QStringLiteral("10.12.02 07:05:09"));
+}
+
+// Saved window places that lie on no screen (a monitor that is gone) come back onto the primary
+// screen; places on a screen, also partly beyond its edge, are kept.
+TEST_F(Startup, WindowsSavedOnNoScreenOpenOnThePrimaryScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Beyond the right and bottom edge: the window's right or bottom edge meets the area's.
+    constexpr int kFarEdge = -1;
+    struct Case { QPoint main, palette; QPoint mainAt, paletteAt; };
+    const Case cases[] = {
+        {{10, 10}, {30, 40}, {10, 10}, {30, 40}},
+        {{-300, 10}, {screen.right() - 60, 40}, {-300, 10}, {screen.right() - 60, 40}},  // partly on it
+        {{-1200, 30}, {-900, -400}, {area.left(), 30}, {area.left(), area.top()}},
+        {{screen.right() + 500, screen.bottom() + 500}, {5000, 50}, {kFarEdge, kFarEdge}, {kFarEdge, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("main %1,%2 palette %3,%4").arg(c.main.x()).arg(c.main.y()).arg(c.palette.x()).arg(c.palette.y()).toStdString());
+        writeSettings(400, 300);
+        {
+            ProfileFile ini;
+            ASSERT_TRUE(ini.load(iniPath()));
+            ini.set("Form", "left", std::to_string(c.main.x()));
+            ini.set("Form", "top", std::to_string(c.main.y()));
+            ini.set("Form", "left2", std::to_string(c.palette.x()));
+            ini.set("Form", "top2", std::to_string(c.palette.y()));
+            ASSERT_TRUE(ini.save(iniPath()));
+        }
+        start();
+        auto expected = [&](QPoint at, const QWidget& w) {
+            if (at.x() == kFarEdge) at.setX(area.right() + 1 - w.width());
+            if (at.y() == kFarEdge) at.setY(area.bottom() + 1 - w.height());
+            return at;
+        };
+        EXPECT_EQ(form().pos(), expected(c.mainAt, form()));
+        EXPECT_EQ(m_windows->palette().pos(), expected(c.paletteAt, m_windows->palette()));
+        stop();
+    }
 }
 
 TEST_F(Startup, DataFolderIsTheStoredOneOrCalendarBesideTheProgram) {
