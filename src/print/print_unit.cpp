@@ -17,8 +17,14 @@ void StretchBitmapToPrinter(QPainter& printer, int x, int y, int width, int heig
 
 bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int top, int right, int bottom,
                const QDate& currentDate) {
+    // The busy cursor is gone before any message of printing is shown, and in any case at the end.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    bool busy = true;
+    auto endBusy = [&busy] {
+        if (busy) QApplication::restoreOverrideCursor();
+        busy = false;
+    };
+    const auto restoreCursor = qScopeGuard(endBusy);
 
     QPainter painter;
     try {
@@ -30,6 +36,7 @@ bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int t
         if (page.width() <= 0 || page.height() <= 0) {
             // Margins of up to 200 mm a side can exceed the paper; a page squeezed to nothing would
             // only waste a sheet, so nothing is started.
+            endBusy();
             showMessage(MessageIcon::Warning,
                         QStringLiteral("余白が大きすぎて、印刷できる範囲がありません。\r\n余白を小さくしてください。"));
             return false;
@@ -46,6 +53,7 @@ bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int t
         return printer.printerState() != QPrinter::Error;
     } catch (const std::exception& error) {
         if (painter.isActive()) painter.end();
+        endBusy();
         reportError(error);
         return false;
     }

@@ -201,6 +201,30 @@ TEST_F(ExportToolTest, YearPdfHasTwelvePagesWithTheirScribbles) {
     EXPECT_TRUE(pdfInfo(portrait, QStringLiteral("Page size")).startsWith(QStringLiteral("612 x 792")));
 }
 
+// A stamp file that is no picture is named, as the window names it, and the months are written all
+// the same: those without stamps as they are, those with the other stamps with them.
+TEST_F(ExportToolTest, StampThatIsNoPictureIsReportedAndTheRunGoesOn) {
+    QFile broken(data + QStringLiteral("1_STUMP.BMP"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is not a bitmap");
+    broken.close();
+    const QString out = dir.filePath(QStringLiteral("png"));
+    const ToolRun r = runExport({QStringLiteral("--year"), QStringLiteral("2002"), QStringLiteral("--png"), out,
+                             QStringLiteral("--settings"), settings, QStringLiteral("--data"), data,
+                             QStringLiteral("--size"), QStringLiteral("320x240")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1_STUMP.BMP"))) << r.err.toStdString();
+    for (int month = 1; month <= 12; ++month) {
+        EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/MEPO2002%1.png").arg(month, 2, 10, QLatin1Char('0')))) << month;
+    }
+    // October's stamp 0 is a picture: its red square is on the page beside the red box.
+    const QImage october(out + QStringLiteral("/MEPO200210.png"));
+    ASSERT_EQ(october.size(), QSize(320, 240));
+    EXPECT_EQ(rgbAt(october, 320 * 50 / 100, 240 * 45 / 100), kRgbRed);
+    const QSize stamp = ScaleStampSize(QSize(32, 32), 320, 240);
+    EXPECT_EQ(rgbAt(october, 320 * 10 / 100 + stamp.width() / 2, 240 * 70 / 100 + stamp.height() / 2), kRgbRed);
+}
+
 TEST_F(ExportToolTest, UnreadableMonthFileFailsWithItsMessage) {
     struct Case {
         const char* what;

@@ -207,6 +207,7 @@ TEST_F(PrintTest, MarginsLeavingNoAreaPrintNothingAndSaySo) {
     EXPECT_FALSE(QFile::exists(pdf));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("余白")));
+    EXPECT_FALSE(dialogs.busyCursorAtMessage[0]) << "the hourglass is gone before the message";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -230,6 +231,7 @@ TEST_F(PrintTest, DrawingErrorIsReportedAndTheDocumentEnded) {
     EXPECT_EQ(dialogs.messages[0].first, MessageIcon::Error);
     EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("backmain000000.bmp")))
         << dialogs.messages[0].second.toStdString();
+    EXPECT_FALSE(dialogs.busyCursorAtMessage[0]) << "the hourglass is gone before the message";
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(calWrt().PageBitmap.cacheKey(), screenPage.cacheKey());
@@ -246,6 +248,7 @@ TEST_F(PrintTest, ReplayErrorLeavesTheObjectCount) {
     EXPECT_FALSE(printed);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("red")));
+    EXPECT_FALSE(dialogs.busyCursorAtMessage[0]);
     EXPECT_EQ(gml().ObjectCount, 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

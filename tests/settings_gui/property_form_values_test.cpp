@@ -221,7 +221,11 @@ TEST_F(PropertyFormTest, DefaultThenOkGivesEveryStyleFieldItsDefaultAndKeepsForm
     const std::vector<std::string> after = snapshot();
     for (size_t i = 0; i < settingKeys().size(); ++i) {
         const SettingKey& k = settingKeys()[i];
-        if (std::string(k.section) == "Style") {
+        if (k.key == std::string("DataFolder") || k.key == std::string("BmpFolder")) {
+            // The folders are no style: the user's months stay where they are.
+            EXPECT_EQ(after[i], before[i]) << k.key;
+            EXPECT_EQ(ini.ReadValue(k.section, k.key, "<missing>"), before[i]) << k.key;
+        } else if (std::string(k.section) == "Style") {
             ASSERT_EQ(expectedDefaults().count(k.key), 1u) << k.key;
             EXPECT_EQ(after[i], expectedDefaults().at(k.key)) << k.key;
             EXPECT_EQ(ini.ReadValue(k.section, k.key, "<missing>"), after[i]) << k.key;

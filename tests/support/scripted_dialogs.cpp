@@ -1,5 +1,7 @@
 #include "support/scripted_dialogs.h"
 
+#include <QGuiApplication>
+
 namespace tv::test {
 
 ScriptedDialogs::ScriptedDialogs() {
@@ -12,7 +14,10 @@ ScriptedDialogs::~ScriptedDialogs() {
     setMessageHandler({});
 }
 
-void ScriptedDialogs::message(QWidget*, MessageIcon icon, const QString& text) { messages.emplace_back(icon, text); }
+void ScriptedDialogs::message(QWidget*, MessageIcon icon, const QString& text) {
+    messages.emplace_back(icon, text);
+    busyCursorAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr);
+}
 
 bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     confirmations << text;

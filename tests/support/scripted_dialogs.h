@@ -25,6 +25,8 @@ public:
 
     // What was shown, in order.
     std::vector<std::pair<MessageIcon, QString>> messages;
+    // For each message: whether the application's busy (override) cursor was still showing over it.
+    std::vector<bool> busyCursorAtMessage;
     QStringList confirmations;
     QColor lastColorInitial;
     QFont lastFontInitial;

@@ -162,7 +162,13 @@ int run(const ExportOptions& options) {
     calWrt().IniMain = &ini;
     calWrt().HolidayChecker = &holidays;
     calWrt().PictureFolder = dataFolder;
-    LoadStampPictures(dataFolder);
+    try {
+        LoadStampPictures(dataFolder);
+    } catch (const PictureError& error) {
+        // As the window does: the stamp that is no picture is named, its slot stays empty (it paints
+        // nothing) and every other stamp and month is written.
+        printErr(error.message());
+    }
 
     // Every month file is read before anything is written, so a file that cannot be read leaves no
     // partial output.

@@ -74,10 +74,16 @@ void TPropertyForm::LoadFromSettings() {
 void TPropertyForm::btnDefaultClick(QObject*) {
     std::map<int, const DefaultStyleValue*> byKey;
     for (const DefaultStyleValue& v : defaultStyle()) byKey[styleKeyIndex(v.key)] = &v;
+    // The folders are where the user's files are, not part of the style: an empty data folder would
+    // make the next start fall back to "calendar" beside the program, away from the user's months.
+    const QString dataFolder = m_edSaveFolder->text();
+    const QString pictureFolder = m_edBmpFolder->text();
     putValues({
         [&byKey](int key) { return byKey.at(key)->number; },
         [&byKey](int key) { return byKey.at(key)->text; },
     });
+    m_edSaveFolder->setText(dataFolder);
+    m_edBmpFolder->setText(pictureFolder);
 }
 
 }  // namespace tv
