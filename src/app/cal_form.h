@@ -65,6 +65,7 @@ public:
     void pageChanged() override;
     void hideTextBox() override;
     void setTextFont(const QFont& font) override;
+    void setTextColor(const QColor& color) override;
     void NClearClick() override;
     void scribbleModeEnded() override;
 

@@ -42,6 +42,12 @@ void TCalForm::hideTextBox() {
 
 void TCalForm::setTextFont(const QFont& font) { InputMemo->setFont(font); }
 
+void TCalForm::setTextColor(const QColor& color) {
+    QPalette p = InputMemo->palette();
+    p.setColor(QPalette::Text, color);
+    InputMemo->setPalette(p);
+}
+
 QRect TCalForm::textPress(int x, int y) {
     if (InputMemo->isVisible()) {
         leaveTextBox();

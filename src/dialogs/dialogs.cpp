@@ -1,6 +1,7 @@
 #include "dialogs/dialogs.h"
 
 #include "common/errors.h"
+#include "dialogs/text_font_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -49,6 +50,13 @@ std::optional<QFont> DialogSeam::chooseFont(QWidget* parent, const QFont& initia
     QFont f = QFontDialog::getFont(&ok, initial, parent);
     if (!ok) return std::nullopt;
     return f;
+}
+
+std::optional<DialogSeam::TextFont> DialogSeam::chooseTextFont(QWidget* parent, const QFont& initial,
+                                                               const QColor& initialColor) {
+    TextFontDialog dialog(initial, initialColor, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return TextFont{dialog.chosenFont(), dialog.chosenColor()};
 }
 
 std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const QString& start) {

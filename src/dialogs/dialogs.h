@@ -26,6 +26,12 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text);
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+    // The text tool's font dialog, which also offers the colour of the text.
+    struct TextFont {
+        QFont font;
+        QColor color;
+    };
+    virtual std::optional<TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor);
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
     // The platform's printer dialog; true when the user confirms it.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer);

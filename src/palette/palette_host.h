@@ -1,6 +1,7 @@
 // What the palette window needs from the main window, which implements it.
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QFont>
 
@@ -20,6 +21,8 @@ public:
     virtual void hideTextBox() = 0;
     // The text box takes the text tool's font.
     virtual void setTextFont(const QFont& font) = 0;
+    // The text box shows typed text in the colour chosen in the font dialog.
+    virtual void setTextColor(const QColor& color) = 0;
     // The main window's clear command: asks, then empties the log and redraws the page.
     virtual void NClearClick() = 0;
     // Scribble mode ended with the palette's closing: raise "書きなぐり", arrow cursor on the page.

@@ -232,7 +232,8 @@ void TWriteForm::buildColorBox() {
 
     auto* btnColor = makeButton(m_boxPal, "btnColor", QRect(48, 16, 81, 25), QString());
     btnColor->setText(u16(u"カスタムカラー"));
-    btnColor->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnColor->setIcon(colorPicture());
+    btnColor->setIconSize(QSize(14, 14));
     connect(btnColor, &QToolButton::clicked, this, [this] { btnColorClick(); });
 
     m_nowColor = new ColorShape(0, m_boxPal);

@@ -49,6 +49,7 @@ public:
 
     // The font the text tool starts with and the font dialog opens with.
     const QFont& textFont() const { return m_textFont; }
+    const QColor& textColor() const { return m_textColor; }
 
     // The stamp menu and where it opens; the stamp tool button opens it at stampMenuPoint().
     QMenu* mnuStump = nullptr;
@@ -86,6 +87,7 @@ private:
     TIni_Main& m_settings;
     PaletteHost& m_host;
     QFont m_textFont;
+    QColor m_textColor = Qt::black;  // the colour the font dialog last gave; not stored in the settings
 
     QGroupBox* m_boxPen = nullptr;
     QGroupBox* m_groupBox1 = nullptr;

@@ -71,10 +71,12 @@ void TWriteForm::btnColorClick() {
 }
 
 void TWriteForm::FontSettingClick() {
-    const auto chosen = dialogs().chooseFont(this, m_textFont);
+    const auto chosen = dialogs().chooseTextFont(this, m_textFont, m_textColor);
     if (!chosen) return;
-    m_textFont = *chosen;
+    m_textFont = chosen->font;
+    m_textColor = chosen->color;
     m_host.setTextFont(m_textFont);
+    m_host.setTextColor(m_textColor);
     m_settings.SetPaletteFontname(toCp932(m_textFont.family()));
     const int points = m_textFont.pointSize() > 0 ? m_textFont.pointSize()
                                                   : static_cast<int>(std::lround(m_textFont.pointSizeF()));
@@ -122,9 +124,8 @@ void TWriteForm::btnOnTopClick() {
 }
 
 void TWriteForm::btnCloseClick() {
-    m_host.hideTextBox();
     drawing().ScribbleMode = false;
-    close();
+    close();  // FormClose ends the text box after the on-top layers
 }
 
 void TWriteForm::closeEvent(QCloseEvent* event) {
@@ -133,20 +134,26 @@ void TWriteForm::closeEvent(QCloseEvent* event) {
 }
 
 void TWriteForm::FormClose() {
-    // Closing by the window's close box ends scribble mode too, so the text box must not stay open
-    // on the page to be committed later (the close button has hidden it already).
-    m_host.hideTextBox();
+    // Scribble mode ends however the palette closes. The layers that lie over the scribbles cover
+    // them again first; then the text being typed is committed, so it lies over those layers, and
+    // the text box does not stay open on the page. A drawing error does not lose the typed text.
     drawing().ScribbleMode = false;
     m_host.scribbleModeEnded();
+    std::exception_ptr error;
     try {
-        // The layers that lie over the scribbles cover them again.
         drawPass(m_host, PagePass::Second);
-    } catch (const std::exception& error) {
-        m_host.pageChanged();
-        reportError(error);
-        return;
+    } catch (...) {
+        error = std::current_exception();
     }
+    m_host.hideTextBox();
     m_host.pageChanged();
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reportError(e);
+        }
+    }
 }
 
 void TWriteForm::showEvent(QShowEvent* event) {

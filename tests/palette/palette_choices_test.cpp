@@ -1,10 +1,13 @@
 // The palette's start from the settings and the choices of tool, pen size, colour and text font.
 #include "palette_fixture.h"
 
+#include "dialogs/text_font_dialog.h"
 #include "palette/color_shape.h"
 #include "surface/colorref.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFontDialog>
 #include <QToolButton>
 
 namespace tv::test {
@@ -203,6 +206,59 @@ TEST_F(PaletteTest, FontDialogOkStoresFaceSizeAndStyleSumCancelKeepsThem) {
     EXPECT_EQ(dialogs.lastFontInitial, chosen);
     EXPECT_EQ(settings.Palette.fontstyle, 10);
     EXPECT_EQ(host.textFonts.size(), 2u);
+}
+
+// The font dialog offers a colour too; the text box takes it, and the next opening starts on it.
+TEST_F(PaletteTest, FontDialogColourGoesToTheTextBox) {
+    TWriteForm& f = makeForm();
+    QFont chosen(QStringLiteral("ＭＳ 明朝"));
+    chosen.setPointSize(14);
+    dialogs.fontAnswers.push_back(chosen);
+    dialogs.textColorAnswers.push_back(QColor(0, 0, 128));
+    QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.lastTextColorInitial, QColor(Qt::black)) << "the first opening starts on black";
+    ASSERT_EQ(host.textColors.size(), 1u);
+    EXPECT_EQ(host.textColors.back(), QColor(0, 0, 128));
+    EXPECT_EQ(f.textColor(), QColor(0, 0, 128));
+    EXPECT_EQ(drawing().DrawColor, 0) << "the drawing colour is the palette's own";
+
+    dialogs.fontAnswers.push_back(std::nullopt);  // cancelled: nothing changes
+    QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.lastTextColorInitial, QColor(0, 0, 128));
+    EXPECT_EQ(host.textColors.size(), 1u);
+    EXPECT_EQ(f.textColor(), QColor(0, 0, 128));
+}
+
+// The real font dialog of the text tool: the font chooser with a colour list below it.
+TEST(TextFontDialogTest, OffersTheBasicColoursAndTheStartingOne) {
+    QFont start(QStringLiteral("IPAGothic"));
+    start.setPointSize(15);
+    struct Case { QColor start; int items; int index; };
+    const Case cases[] = {{Qt::black, 16, 0}, {QColor(0xFF, 0, 0), 16, 9}, {QColor(1, 2, 3), 17, 16}};
+    for (const Case& c : cases) {
+        TextFontDialog dialog(start, c.start);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox* colors = dialog.colorList();
+        ASSERT_TRUE(colors->isVisible());
+        EXPECT_EQ(colors->count(), c.items);
+        EXPECT_EQ(colors->currentIndex(), c.index);
+        EXPECT_EQ(dialog.chosenColor(), c.start);
+        EXPECT_EQ(dialog.chosenFont().pointSize(), 15);
+        EXPECT_TRUE(dialog.fontChooser()->isVisible());
+        colors->setCurrentIndex(12);  // blue
+        EXPECT_EQ(dialog.chosenColor(), QColor(0, 0, 0xFF));
+        dialog.reject();
+    }
+}
+
+TEST_F(PaletteTest, CustomColourButtonCarriesItsPictureAndCaption) {
+    makeForm();
+    auto* button = control<QToolButton>("btnColor");
+    EXPECT_EQ(button->text(), QStringLiteral("カスタムカラー"));
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 TEST_F(PaletteTest, WindowIsTheFixedToolWindowWithItsHints) {

@@ -162,6 +162,8 @@ TEST_F(PaletteTest, CloseEndsScribbleModeAndDrawsTheOnTopLayersAgain) {
     EXPECT_EQ(host.modeEndedCount, 1);
     EXPECT_EQ(host.pageChangedCount, 1);
     EXPECT_EQ(host.page(), expected);
+    // The text being typed was committed after the on-top layers were drawn, so it lies over them.
+    EXPECT_EQ(host.pageAtTextCommit, expected);
 }
 
 TEST_F(PaletteTest, ClosingByTheWindowAlsoEndsScribbleModeAndTheTextBox) {

@@ -35,8 +35,13 @@ public:
         surface.flush();
         ++pageChangedCount;
     }
-    void hideTextBox() override { textBoxShown = false; }
+    void hideTextBox() override {
+        // Hiding a shown text box commits its text onto the page: what the page held then.
+        if (textBoxShown) pageAtTextCommit = page();
+        textBoxShown = false;
+    }
     void setTextFont(const QFont& font) override { textFonts.push_back(font); }
+    void setTextColor(const QColor& color) override { textColors.push_back(color); }
     void NClearClick() override {
         ++clearCount;
         ResetScribbleLog();
@@ -54,9 +59,11 @@ public:
     QDate date{2024, 5, 15};
     int pageChangedCount = 0;
     bool textBoxShown = false;
+    QImage pageAtTextCommit;
     int clearCount = 0;
     int modeEndedCount = 0;
     std::vector<QFont> textFonts;
+    std::vector<QColor> textColors;
 };
 
 class PaletteTest : public ::testing::Test {

@@ -49,6 +49,19 @@ std::optional<QFont> ScriptedDialogs::chooseFont(QWidget*, const QFont& initial)
     return takeFront(fontAnswers);
 }
 
+std::optional<DialogSeam::TextFont> ScriptedDialogs::chooseTextFont(QWidget* parent, const QFont& initial,
+                                                                    const QColor& initialColor) {
+    lastTextColorInitial = initialColor;
+    const std::optional<QFont> font = chooseFont(parent, initial);
+    if (!font) return std::nullopt;
+    QColor color = initialColor;
+    if (!textColorAnswers.empty()) {
+        color = textColorAnswers.front();
+        textColorAnswers.pop_front();
+    }
+    return TextFont{*font, color};
+}
+
 std::optional<QString> ScriptedDialogs::chooseFolder(QWidget*, const QString& start) {
     lastFolderStart = start;
     return takeFront(folderAnswers);

@@ -20,6 +20,8 @@ public:
     bool confirm(QWidget* parent, const QString& text) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    // Answered from fontAnswers; the colour from textColorAnswers, or the starting colour.
+    std::optional<TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
 
@@ -30,12 +32,14 @@ public:
     QStringList confirmations;
     QColor lastColorInitial;
     QFont lastFontInitial;
+    QColor lastTextColorInitial;
     QString lastFolderStart;
 
     // Answers, taken from the front; an empty queue answers No / Cancel.
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<QColor> textColorAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     // Called for the printer dialog; returns whether the user confirmed. Default: cancel.
     std::function<bool(QPrinter&)> onPrinterSetup;
