@@ -157,6 +157,23 @@ TEST_F(Drawing, EraserClickRecordsOnePointAndErasesNothing) {
     EXPECT_EQ(pageImage().pixel(255, 255), calWrt().PageBitmap.pixel(255, 255));
 }
 
+// The replay erases nothing for a click, so the window must leave nothing either, at every pen size.
+TEST_F(Drawing, EraserClickLeavesNothingAtAnyPenSize) {
+    start();
+    scribbleOn();
+    setTool(Tool::Eraser);
+    drawing().DrawColor = 0x0000FF;
+    for (int size = 1; size <= 5; ++size) {
+        SCOPED_TRACE(size);
+        m_windows->palette().btnPenSize1Click(size);
+        const QImage before = pageImage();
+        click(300 + 20 * size, 250);
+        EXPECT_EQ(pageImage(), before);
+        const auto lines = objectLines();
+        EXPECT_EQ(lines[lines.size() - 3], std::to_string(size)) << "the width is recorded";
+    }
+}
+
 TEST_F(Drawing, NothingIsDrawnOutsideScribbleModeAndRightClicksToggleIt) {
     start();
     const QImage before = pageImage();

@@ -23,6 +23,7 @@ protected:
         drag(from, to);
         ASSERT_TRUE(form().InputMemo->isVisible());
     }
+    void key(int k) { QTest::keyClick(&form(), static_cast<Qt::Key>(k)); }
     // Leaving the box for another control of the window commits it.
     void leaveBox() {
         form().sedYY->setFocus(Qt::TabFocusReason);
@@ -63,6 +64,48 @@ TEST_F(TextEntry, BoxFollowsTheDragAndCommitRecordsTheTextObject) {
     EXPECT_GE(inked.top(), 102);
     EXPECT_LE(inked.bottom(), 102 + 60);
     EXPECT_EQ(m_windows->palette().lblMem->text(), QStringLiteral("mem:1"));
+}
+
+// Closing the palette draws the layers that lie over the scribbles first and then commits the text
+// being typed, which therefore lies over the frame lines (a replay later puts the lines over it).
+TEST_F(TextEntry, ClosingThePaletteCommitsTheTextOverTheOnTopLayers) {
+    writeSettings(800, 600, {QStringLiteral("CalLineOnTop=1")});
+    start();
+    scribbleOn();
+    drawing().DrawColor = 0x0000FF;  // red
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSize(48);
+    form().setTextFont(font);
+    openBox(QPoint(60, 150), QPoint(560, 330));
+    form().InputMemo->insertPlainText(QString::fromUtf8("■■■■"));
+    QTest::mouseClick(m_windows->palette().findChild<QWidget*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    ASSERT_FALSE(m_windows->palette().isVisible());
+    ASSERT_EQ(gml().ObjectCount, 1);
+    const QImage closed = pageImage();
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageUp);  // the month again: its file replayed, the on-top lines drawn over it
+    const QImage replayed = pageImage();
+    const QRgb red = 0xFF0000, silver = 0xC0C0C0;
+    int textOverLine = 0, lineOverTextOnClose = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const QRgb c = closed.pixel(x, y) & 0xFFFFFF, r = replayed.pixel(x, y) & 0xFFFFFF;
+            if (c == red && r == silver) ++textOverLine;
+            if (c == silver && r == red) ++lineOverTextOnClose;
+        }
+    EXPECT_GT(textOverLine, 20);
+    EXPECT_EQ(lineOverTextOnClose, 0);
+}
+
+// The font dialog's colour is the colour the text box shows typed text in.
+TEST_F(TextEntry, TextBoxTakesTheFontDialogsColour) {
+    start();
+    scribbleOn();
+    dialogs.fontAnswers.push_back(QFont(QStringLiteral("IPAGothic"), 12));
+    dialogs.textColorAnswers.push_back(QColor(0, 128, 0));
+    QTest::mouseClick(m_windows->palette().findChild<QWidget*>(QStringLiteral("FontSetting")), Qt::LeftButton);
+    EXPECT_EQ(form().InputMemo->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_EQ(form().InputMemo->font().family(), QStringLiteral("IPAGothic"));
 }
 
 TEST_F(TextEntry, LineBreaksBecomeSeveralLogLines) {
