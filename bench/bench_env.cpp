@@ -4,10 +4,9 @@
 
 #include "common/cp932.h"
 #include "common/messages.h"
-#include "holiday/holiday_checker.h"
-#include "render/cal_wrt.h"
 #include "scribble/gml.h"
-#include "settings/gui/default_style.h"
+#include "session/session.h"
+#include "settings/default_style.h"
 #include "settings/ini_main.h"
 
 #include <QDate>
@@ -29,13 +28,18 @@ std::string styleText(const DefaultStyleValue& v) {
     return v.text.isNull() ? std::to_string(v.number) : toCp932(v.text);
 }
 
+// The page's settings and holidays in a session of their own, from the shipped data folder.
 struct PageEnv {
-    TIni_Main ini;
-    THolidayChecker holidays;
+    Session session{[] {
+        SessionOptions o;
+        o.dataFolder = shippedFile(QString());
+        o.saveSettings = false;
+        o.today = QDate(kYear, kMonth, 15);
+        return o;
+    }()};
     PageEnv() {
-        ini.SetAutoSave(false);
-        applyDefaultStyle(ini);
-        holidays.Load(shippedFile(QStringLiteral("holiday.txt")));
+        applyDefaultStyle(session.settings());
+        session.loadHolidays();
     }
 };
 
@@ -46,22 +50,10 @@ PageEnv& pageEnv() {
 
 }  // namespace
 
-void applyDefaultStyle(TIni_Main& ini) {
-    for (const DefaultStyleValue& v : defaultStyle()) {
-        const int index = settingKeyIndex("Style", v.key);
-        if (index >= 0) ini.setFieldFromText(index, styleText(v));
-    }
-}
-
 void installPageEnv() {
     PageEnv& env = pageEnv();
-    CalWrtState& s = calWrt();
-    s = CalWrtState{};
-    s.IniMain = &env.ini;
-    s.HolidayChecker = &env.holidays;
-    s.PictureFolder = shippedFile(QString());
-    s.Today = QDate(kYear, kMonth, 15);
-    LoadStampPictures(shippedFile(QString()));
+    env.session.bindRenderer();
+    env.session.loadStamps();
 }
 
 void CountingDialogs::message(QWidget*, MessageIcon, const QString& text) {

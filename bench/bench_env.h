@@ -32,9 +32,6 @@ inline constexpr int kOtherMonth = 6;
 // A file of the shipped data folder (data/calendar).
 QString shippedFile(const QString& name);
 
-// Applies the 84 values of the default style to the settings.
-void applyDefaultStyle(TIni_Main& ini);
-
 // The renderer's and the replay's shared state as the main window leaves it at start: default style
 // with holidays, the shipped holiday list and stamps, today inside the month shown. Windows reset
 // this state when they close, so every benchmark that draws without a window installs it first.

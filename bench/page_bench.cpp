@@ -1,7 +1,7 @@
 // The month page against the machine's floor: filling a page-sized image and copying it once.
 #include "bench_env.h"
 
-#include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "surface/bitmap.h"
 #include "surface/surface.h"
 
@@ -36,16 +36,23 @@ void BM_Page(benchmark::State& state, PageSize size) {
     const int before = countingDialogs().count;
     QImage image = makeSurfaceImage(size.w, size.h);
     Surface surface(&image);
-    const QRect page(0, 0, size.w, size.h);
-    DrawPagePass(surface, kYear, kMonth, page, PagePass::First, PageTarget::Screen);  // warm-up: fonts, glyphs
+    MonthPage request;
+    request.year = kYear;
+    request.month = kMonth;
+    request.page = QRect(0, 0, size.w, size.h);
+    CleanPage clean;
+    request.cleanPage = &clean;
+    const unsigned firstPass = static_cast<unsigned>(PagePart::FirstPass);
+    ReplayResult found;
+    DrawMonthPage(surface, request, firstPass, found);  // warm-up: fonts, glyphs
     for (auto _ : state) {
-        DrawPagePass(surface, kYear, kMonth, page, PagePass::First, PageTarget::Screen);
+        DrawMonthPage(surface, request, firstPass, found);
         surface.flush();
     }
     failOnMessages(state, before);
     // The page must really have been drawn: something other than white, and the copy taken.
     if (image == makeSurfaceImage(size.w, size.h)) state.SkipWithError("the page stayed blank");
-    if (calWrt().PageBitmap != image) state.SkipWithError("the clean page copy differs from the page");
+    if (clean.image != image) state.SkipWithError("the clean page copy differs from the page");
 }
 
 }  // namespace

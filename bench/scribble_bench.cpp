@@ -3,7 +3,7 @@
 #include "bench_env.h"
 #include "full_log.h"
 
-#include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "scribble/gml.h"
 #include "surface/bitmap.h"
 #include "surface/surface.h"
@@ -27,10 +27,16 @@ struct BoundLog {
 };
 
 // The page under the scribbles: the first pass, which also leaves the clean page for the eraser.
-QImage drawnPage(PageSize size) {
+QImage drawnPage(PageSize size, CleanPage& clean) {
     QImage image = makeSurfaceImage(size.w, size.h);
     Surface surface(&image);
-    DrawPagePass(surface, kYear, kMonth, QRect(0, 0, size.w, size.h), PagePass::First, PageTarget::Screen);
+    MonthPage request;
+    request.year = kYear;
+    request.month = kMonth;
+    request.page = QRect(0, 0, size.w, size.h);
+    request.cleanPage = &clean;
+    ReplayResult found;
+    DrawMonthPage(surface, request, static_cast<unsigned>(PagePart::FirstPass), found);
     surface.flush();
     return image;
 }
@@ -38,12 +44,13 @@ QImage drawnPage(PageSize size) {
 // The 1023 objects of the full log drawn from pixel coordinates worked out beforehand.
 void BM_StrokesFloor(benchmark::State& state, PageSize size) {
     installPageEnv();
-    QImage image = drawnPage(size);
+    CleanPage clean;
+    QImage image = drawnPage(size, clean);
     const QImage page = image.copy();
     const PreparedScene scene = prepareScene(size.w, size.h, image);
-    drawPrepared(image, scene, calWrt().PageBitmap, gml().StampPictures, gml().StampMasks);  // warm-up
+    drawPrepared(image, scene, clean.image, gml().StampPictures, gml().StampMasks);  // warm-up
     for (auto _ : state) {
-        drawPrepared(image, scene, calWrt().PageBitmap, gml().StampPictures, gml().StampMasks);
+        drawPrepared(image, scene, clean.image, gml().StampPictures, gml().StampMasks);
         benchmark::DoNotOptimize(image.constBits());
     }
     if (image == page) state.SkipWithError("nothing was drawn");
@@ -54,13 +61,14 @@ void BM_ReplayFull(benchmark::State& state, PageSize size) {
     installPageEnv();
     const int before = countingDialogs().count;
     BoundLog log;
-    QImage image = drawnPage(size);
+    CleanPage clean;
+    QImage image = drawnPage(size, clean);
     const QImage page = image.copy();
     writeFullLog();
     Surface surface(&image);
-    ReplayScribbleLog(surface, 0, 0, size.w, size.h);  // warm-up
+    ReplayScribbleLog(surface, 0, 0, size.w, size.h, &clean);  // warm-up
     for (auto _ : state) {
-        ReplayScribbleLog(surface, 0, 0, size.w, size.h);
+        ReplayScribbleLog(surface, 0, 0, size.w, size.h, &clean);
         surface.flush();
     }
     if (failOnMessages(state, before)) return;

@@ -20,6 +20,7 @@ constexpr int kPageHeight = 68;
 
 QGuiApplication* app = nullptr;
 tv::ScribbleLines store;
+tv::CleanPage clean;  // the clean page the eraser copies from, as the window keeps it
 
 }  // namespace
 
@@ -32,11 +33,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     tv::AttachScribbleLog(store);
     tv::ResetScribbleLog();
     tv::LoadStampPictures(QStringLiteral(TV_SOURCE_DIR "/data/calendar/"));
-    // The clean page the eraser copies from, as the window keeps it.
-    tv::calWrt().PageBitmap = tv::makeSurfaceImage(kPageWidth, kPageHeight);
-    tv::calWrt().PageBitmap.fill(0x00c0ffee);
-    tv::calWrt().EraserWidth = kPageWidth / 24;
-    tv::calWrt().EraserHeight = kPageHeight / 24;
+    clean.image = tv::makeSurfaceImage(kPageWidth, kPageHeight);
+    clean.image.fill(0x00c0ffee);
+    clean.eraserWidth = kPageWidth / 24;
+    clean.eraserHeight = kPageHeight / 24;
     return 0;
 }
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         tv::Surface surface(&page);
         try {
-            tv::ReplayScribbleLog(surface, 0, 0, kPageWidth, kPageHeight);
+            tv::ReplayScribbleLog(surface, 0, 0, kPageWidth, kPageHeight, &clean);
         } catch (const tv::UserError&) {
             // A field that is not a whole number ends the replay; the objects before it stay painted.
         }

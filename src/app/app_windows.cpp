@@ -17,7 +17,7 @@ AppWindows::AppWindows(const StartOptions& options) : m_main(std::make_unique<TC
     TCalForm* form = m_main.get();
     m_printForm = std::make_unique<TPrtsetForm>(
         PrintSource{[form] { return static_cast<const QImage*>(&form->mainImg()->bitmap()); },
-                    [form] { return form->currentDate(); }},
+                    [form] { return form->currentDate(); }, [form] { return form->scribbles(); }},
         m_main.get());
     m_main->setPrintForm(m_printForm.get());
     m_propertyForm = std::make_unique<TPropertyForm>(*m_main->iniMain(), m_main.get());

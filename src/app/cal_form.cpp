@@ -8,12 +8,10 @@
 #include "common/errors.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/window_place.h"
-#include "holiday/holiday_checker.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
-#include "render/cal_wrt.h"
+#include "session/session.h"
 #include "settings/ini_main.h"
-#include "settings/user_places.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,27 +57,20 @@ TCalForm::TCalForm(const StartOptions& options, QWidget* parent) : QWidget(paren
     f.setPixelSize(12);
     setFont(f);
     buildControls();
-    ProgramFolder = QFileInfo(options.programFile).absolutePath() + QLatin1Char('/');
-    const QFileInfo program(options.programFile);
-    // Beside the program for portable use, else the user's own folders.
-    const Places beside{program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini"),
-                        program.absolutePath() + QStringLiteral("/calendar")};
-    const ResolvedPlaces places = resolvePlaces(beside, program.absolutePath(), PlaceUse::Write);
-    m_places = places.places;
-    m_placeError = places.error;
-    IniMain = std::make_unique<TIni_Main>();
-    IniMain->SetFileName(m_places.settingsFile);
+    SessionOptions session;
+    session.programFile = options.programFile;
+    session.keepDefaultDataFolder = true;
+    session.today = options.today;
+    m_session = std::make_unique<Session>(std::move(session));
+    IniMain = &m_session->settings();
     FormCreate();
 }
 
 TCalForm::~TCalForm() {
-    // FormDestroy: the renderer forgets the shared objects, then the settings are written by the store.
-    calWrt().IniMain = nullptr;
-    calWrt().HolidayChecker = nullptr;
-    calWrt().PageBitmap = QImage();
-    if (m_logBound) DetachScribbleLog();
-    HolidayChecker.reset();
-    IniMain.reset();
+    // FormDestroy: the renderer and the log are unbound, then the settings are written by the store.
+    m_logBound = false;
+    IniMain = nullptr;
+    m_session.reset();
 }
 
 void TCalForm::buildControls() {
@@ -241,34 +232,20 @@ void TCalForm::layoutControls() {
 
 QDate TCalForm::today() const { return m_today ? *m_today : QDate::currentDate(); }
 
-QString TCalForm::dataFileName(const QDate& date) const {
-    return DataFolder + QStringLiteral("MEPO") + date.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".DAT");
-}
-
 void TCalForm::FormCreate() {
     SkipResize = true;
-    if (!m_placeError.isEmpty()) {
-        // No place to keep settings and months: say so once and touch nothing.
+    // The settings, then the data folder they name: the stored one when it exists, else the one resolved
+    // ("calendar" beside the program or the user's), which is made when missing so that a first run can
+    // keep its scribbles. When no place can be written: say so once and touch nothing.
+    guarded([&] { m_session->loadSettings(); });
+    if (!m_session->placeError().isEmpty()) {
         IniMain->SetAutoSave(false);
-        dialogs().message(this, MessageIcon::Warning, m_placeError);
+        dialogs().message(this, MessageIcon::Warning, m_session->placeError());
         m_closed = true;
         m_refused = true;
         return;
     }
-    // Settings.
-    IniMain->SetAutoSave(true);
-    guarded([&] { IniMain->LoadSettings(); });
-
-    // The data folder: the stored one when it exists, else the resolved one ("calendar" beside the
-    // program or the user's), which is created when missing so that a first run can keep its scribbles.
-    QString folder = fromCp932(IniMain->DataFolder);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        folder = m_places.dataFolder;
-        IniMain->SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
-        QDir().mkpath(folder);
-    }
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    DataFolder = folder;
+    DataFolder = m_session->dataFolder();
 
     m_lock = std::make_unique<DataFolderLock>(DataFolder);
     if (!m_lock->acquired()) {
@@ -283,19 +260,15 @@ void TCalForm::FormCreate() {
         return;
     }
 
-    HolidayChecker = std::make_unique<THolidayChecker>();
-    calWrt().IniMain = IniMain.get();
-    calWrt().HolidayChecker = HolidayChecker.get();
-    calWrt().PictureFolder = DataFolder;
-    calWrt().Today = m_today;
-    guarded([&] { HolidayChecker->Load(DataFolder + QStringLiteral("holiday.txt")); });
+    m_session->bindRenderer();
+    guarded([&] { m_session->loadHolidays(); });
 
     // Place the window as it was left.
     applyPlace();
     layoutControls();
 
     MainImg->resizeBitmap();
-    calWrt().PageBitmap = QImage();
+    PageBitmap = CleanPage{};
     loadStamps();
 
     drawing() = DrawingState();
@@ -306,8 +279,7 @@ void TCalForm::FormCreate() {
     sedYY->setValue(CurrentDate.year());
     cmbMM->setCurrentIndex(CurrentDate.month() - 1);
 
-    AttachScribbleLog(SaveString);
-    ResetScribbleLog();
+    m_session->bindLog(SaveString);
     m_logBound = true;
     bool drawn = false;
     guarded([&] {
@@ -321,7 +293,7 @@ void TCalForm::FormCreate() {
 }
 
 void TCalForm::loadStamps() {
-    guarded([&] { LoadStampPictures(DataFolder); });
+    guarded([&] { m_session->loadStamps(); });
 }
 
 QString TCalForm::clockText(const QLocale& locale, const QDateTime& when) {
@@ -384,7 +356,7 @@ void TCalForm::FormClose() {
     leaveTextBox();
     InputMemo->hide();
     SaveScribbleLog(CurrentDataFile);
-    DetachScribbleLog();
+    m_session->unbindLog();
     m_logBound = false;
     m_closed = true;
     storePlace(StoreWhen::NormalOnly);
@@ -420,8 +392,6 @@ void TCalForm::applyPlace() {
     SkipResize = skip;
     layoutControls();
 }
-
-Surface& TCalForm::pageSurface() { return MainImg->surface(); }
 
 void TCalForm::pageChanged() { MainImg->showChanged(); }
 

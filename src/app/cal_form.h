@@ -4,8 +4,8 @@
 
 #include "dialogs/dialogs.h"
 #include "palette/palette_host.h"
+#include "render/month_page.h"
 #include "scribble/gml.h"
-#include "settings/user_places.h"
 
 #include <QDate>
 #include <QWidget>
@@ -26,8 +26,8 @@ class QPushButton;
 namespace tv {
 
 class PageView;
+class Session;
 class TIni_Main;
-class THolidayChecker;
 class TWriteForm;
 class TPropertyForm;
 class TPrtsetForm;
@@ -50,18 +50,22 @@ public:
     void setPropertyForm(TPropertyForm* form) { m_propertyForm = form; }
     void setPrintForm(TPrtsetForm* form) { m_printForm = form; }
 
-    TIni_Main* iniMain() const { return IniMain.get(); }
+    TIni_Main* iniMain() const { return IniMain; }
     const QString& dataFolder() const { return DataFolder; }
     const QString& currentDataFile() const { return CurrentDataFile; }
     PageView* mainImg() const { return MainImg; }
+    // The page as the last first pass left it, before any scribble; the eraser copies from it.
+    const CleanPage& cleanPage() const { return PageBitmap; }
+    QDate currentDate() const { return CurrentDate; }
+    // The scribbles of the month shown, for printing.
+    PageScribbles scribbles() const;
     bool startedCleanly() const { return m_startedCleanly; }
     // True when another copy of the program holds the data folder, or no place can be written; this
     // window then does nothing.
     bool refused() const { return m_refused; }
 
     // PaletteHost.
-    Surface& pageSurface() override;
-    QDate currentDate() const override { return CurrentDate; }
+    void drawMonthPage(unsigned parts) override;
     void pageChanged() override;
     void hideTextBox() override;
     void setTextFont(const QFont& font) override;
@@ -137,6 +141,9 @@ private:
     void composeMonth();
     // The month shown drawn again from the log in memory (nothing saved or loaded).
     void redrawFromLog();
+    // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
+    // count is taken from the replay, also when it throws.
+    void composeParts(unsigned parts);
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
     void loadMonthFile();
     static QString refusedFileName(const QString& dataFile);
@@ -147,7 +154,6 @@ private:
     void applyPlace();
     // Shows the part of the picture that drawing changed again (nothing for an empty part).
     void showChangedPart(const QRect& part);
-    QString dataFileName(const QDate& date) const;
     void placeHandles();
     // The text box loses the focus (its text is committed), whether or not this window is active.
     void leaveTextBox();
@@ -182,14 +188,12 @@ private:
         }
     }
 
-    // Shared objects built at start.
-    std::unique_ptr<TIni_Main> IniMain;
-    std::unique_ptr<THolidayChecker> HolidayChecker;
+    // Shared objects built at start: the session holds the settings, the holidays and the stamps.
+    std::unique_ptr<Session> m_session;
+    TIni_Main* IniMain = nullptr;
     std::unique_ptr<DataFolderLock> m_lock;
     ScribbleLines SaveString;
-    QString ProgramFolder;
-    Places m_places;       // the settings file and data folder resolved at start
-    QString m_placeError;  // set when neither beside the program nor the user's folders can be written
+    CleanPage PageBitmap;
     QString DataFolder;
     QString CurrentDataFile;
     QDate CurrentDate;

@@ -6,7 +6,7 @@
 #include "dialogs/dialogs.h"
 #include "palette/write_form.h"
 #include "print/prtset_form.h"
-#include "render/cal_wrt.h"
+#include "session/session.h"
 #include "settings/gui/property_form.h"
 #include "settings/ini_main.h"
 
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -39,44 +40,48 @@ void TCalForm::loadMonthFile() {
     QFile::rename(CurrentDataFile, refusedFileName(CurrentDataFile));
 }
 
-void TCalForm::composeMonth() {
-    // First pass (the whole page, which also refreshes the clean page), the month's file, the replay,
-    // then the layers that lie over the scribbles. The log always belongs to the month shown, even
-    // when drawing fails half way; the first error is reported at the end.
-    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+void TCalForm::composeParts(unsigned parts) {
+    MonthPage request;
+    request.year = CurrentDate.year();
+    request.month = CurrentDate.month();
+    request.page = QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    request.target = PageTarget::Screen;
+    request.scribbles = scribbles();
+    request.cleanPage = &PageBitmap;
     Surface& s = MainImg->surface();
-    std::exception_ptr error;
+    ReplayResult found;
+    const bool replays = (parts & static_cast<unsigned>(PagePart::Scribbles)) != 0;
     try {
-        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen);
+        DrawMonthPage(s, request, parts, found);
     } catch (...) {
-        error = std::current_exception();
+        if (replays) CountScribbleLog(found);
+        s.setPen({0, 1, PenMode::Copy});
+        throw;
     }
-    ResetScribbleLog();
-    CurrentDataFile = dataFileName(CurrentDate);
-    loadMonthFile();
-    try {
-        ReplayScribbleLog(s, 0, 0, page.width(), page.height());
-        if (!error) DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::Second, PageTarget::Screen);
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
+    if (replays) CountScribbleLog(found);
     s.setPen({0, 1, PenMode::Copy});
-    MainImg->showChanged();
-    if (error) std::rethrow_exception(error);
+}
+
+PageScribbles TCalForm::scribbles() const { return m_session ? m_session->scribbles() : PageScribbles{}; }
+
+void TCalForm::drawMonthPage(unsigned parts) { composeParts(parts); }
+
+void TCalForm::composeMonth() {
+    // The month's file first, then the page with its scribbles. The log always belongs to the month
+    // shown, even when drawing fails half way; the error is reported by the caller.
+    ResetScribbleLog();
+    CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
+    loadMonthFile();
+    const auto show = qScopeGuard([this] { MainImg->showChanged(); });
+    composeParts(kWholePage);
 }
 
 void TCalForm::redrawFromLog() {
     // Draws the month shown from the log in memory, without saving or loading.
-    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     Surface& s = MainImg->surface();
     s.setBrushColor(0xFFFFFF);
-    s.fillRect(0, 0, page.width(), page.height());
-    guarded([&] {
-        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen);
-        ReplayScribbleLog(s, 0, 0, page.width(), page.height());
-        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::Second, PageTarget::Screen);
-    });
-    s.setPen({0, 1, PenMode::Copy});
+    s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    guarded([&] { composeParts(kWholePage); });
     MainImg->showChanged();
 }
 
@@ -129,12 +134,10 @@ void TCalForm::btnNowClick() {
 void TCalForm::NClearClick() {
     if (!dialogs().confirm(this, QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"))) return;
     ResetScribbleLog();
-    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     Surface& s = MainImg->surface();
     s.setBrushColor(0xFFFFFF);
-    s.fillRect(0, 0, page.width(), page.height());
-    guarded([&] { DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen); });
-    s.setPen({0, 1, PenMode::Copy});
+    s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    guarded([&] { composeParts(static_cast<unsigned>(PagePart::FirstPass)); });
     MainImg->showChanged();
 }
 

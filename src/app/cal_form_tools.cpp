@@ -6,7 +6,6 @@
 #include "app/page_view.h"
 #include "app/tool_groups.h"
 #include "palette/drawing_state.h"
-#include "render/cal_wrt.h"
 #include "scribble/gml_record.h"
 #include "scribble/scribble_paint.h"
 
@@ -58,8 +57,7 @@ QRect TCalForm::strokeMove(int x, int y) {
     Surface& s = MainImg->surface();
     if (drawing().DrawTool == Tool::Eraser) {
         if (x == DownX && y == DownY) return {};
-        const CalWrtState& page = calWrt();
-        const QRect square = EraseSquare(s, x, y, page.PageBitmap, page.EraserWidth, page.EraserHeight);
+        const QRect square = EraseSquare(s, x, y, PageBitmap.image, PageBitmap.eraserWidth, PageBitmap.eraserHeight);
         RecordPoint(x, y);
         return grown(square, 1);
     }

@@ -2,19 +2,16 @@
 #pragma once
 
 #include <QColor>
-#include <QDate>
 #include <QFont>
 
 namespace tv {
 
-class Surface;
-
 class PaletteHost {
 public:
     virtual ~PaletteHost() = default;
-    // The surface of the page picture MainImg and the month shown.
-    virtual Surface& pageSurface() = 0;
-    virtual QDate currentDate() const = 0;
+    // Draws the chosen parts (PagePart) of the month shown onto the whole page picture; with the
+    // scribbles, the log's count follows the replay. Throws what drawing throws.
+    virtual void drawMonthPage(unsigned parts) = 0;
     // The page picture changed and must be shown again.
     virtual void pageChanged() = 0;
     // Hides the text box InputMemo and its four handles; a text being typed is committed first.

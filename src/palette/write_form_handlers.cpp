@@ -6,7 +6,7 @@
 #include "palette/color_shape.h"
 #include "palette/drawing_state.h"
 #include "palette/palette_host.h"
-#include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "scribble/gml.h"
 #include "settings/ini_main.h"
 #include "surface/colorref.h"
@@ -28,14 +28,6 @@ constexpr int kGaugeObjects = 900;
 constexpr int kGaugeLines = 30000;
 constexpr int kLineCapacity = 32768;
 constexpr int kObjectCapacity = 1024;
-
-// Redraws one pass of the month shown onto the whole page picture.
-void drawPass(PaletteHost& host, PagePass pass) {
-    Surface& page = host.pageSurface();
-    const QDate date = host.currentDate();
-    DrawPagePass(page, date.year(), date.month(), QRect(0, 0, page.width(), page.height()), pass,
-                 PageTarget::Screen);
-}
 
 }  // namespace
 
@@ -87,9 +79,7 @@ void TWriteForm::FontSettingClick() {
 void TWriteForm::SpeedButton7Click() {
     try {
         UndoLastObject();
-        drawPass(m_host, PagePass::First);
-        Surface& page = m_host.pageSurface();
-        ReplayScribbleLog(page, 0, 0, page.width(), page.height());
+        m_host.drawMonthPage(PagePart::FirstPass | PagePart::Scribbles);
     } catch (const std::exception& error) {
         // What was drawn before the error stays on the page and is shown.
         m_host.pageChanged();
@@ -141,7 +131,7 @@ void TWriteForm::FormClose() {
     m_host.scribbleModeEnded();
     std::exception_ptr error;
     try {
-        drawPass(m_host, PagePass::Second);
+        m_host.drawMonthPage(static_cast<unsigned>(PagePart::SecondPass));
     } catch (...) {
         error = std::current_exception();
     }

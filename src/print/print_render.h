@@ -2,6 +2,8 @@
 // Free of Qt Widgets, so the printer, the PDF export and the tests share every line of it.
 #pragma once
 
+#include "scribble/gml.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -27,16 +29,17 @@ int MmToDots(int millimetres, int dotsPerInch);
 QRect PrintPageRect(QSize printable, int dotsPerInch, const PrintMargins& margins);
 
 // Draws the month into `target` as the own print routine does: the first pass with Printing on (the
-// on-top layers left out), the scribble log replayed into `page`, then the on-top layers. `target`
-// is a Format_RGB32 image at the device's resolution. The eraser restores squares of a clean page
-// rendered at the same scale. PageBitmap, the eraser size, ObjectCount and LogFull are left as they
-// were. Throws what DrawCalendar and ReplayScribbleLog throw.
-void renderPrintPage(QImage& target, int year, int month, const QRect& page);
+// on-top layers left out), the scribbles replayed into `page`, then the on-top layers. `target` is a
+// Format_RGB32 image at the device's resolution. The eraser restores squares of a clean page
+// rendered at the same scale. Nothing else is touched: the screen's clean page and the log's count
+// stay as they were. Throws what drawing and the replay throw.
+void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles);
 
 // The own routine onto a painter open on a paged device whose printable area is `printable` pixels at
 // `dotsPerInch`: the page is rendered into an image of the printable size and drawn, losslessly, at
 // the painter's origin (the printable area's top-left corner).
-void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page);
+void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
+                    const PageScribbles& scribbles);
 
 // Draws an image into a rectangle of a device without lossy compression and without smoothing.
 void drawImageLossless(QPainter& painter, const QRect& target, const QImage& image);

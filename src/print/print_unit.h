@@ -22,10 +22,11 @@ int MmToDots(int millimetres, int dotsPerInch);
 void StretchBitmapToPrinter(QPainter& printer, int x, int y, int width, int height, const QImage& bitmap);
 
 // Prints one page: mode 1 draws the page anew at the printer's resolution (first pass, replay into
-// the printable rectangle, second pass); any other mode stretches `image` onto the paper. Margins are
+// the printable rectangle, second pass); any other mode stretches `image` onto the paper.
+// `scribbles` are the month's log and stamps. Margins are
 // whole millimetres. Errors are reported to the user; the document is always ended.
 // Returns false when nothing was printed.
 bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int top, int right, int bottom,
-               const QDate& currentDate);
+               const QDate& currentDate, const PageScribbles& scribbles);
 
 }  // namespace tv

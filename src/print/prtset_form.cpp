@@ -101,8 +101,9 @@ void TPrtsetForm::btnPreviewClick(QObject* sender) {
         if (!dialogs().printerSetup(this, m_printer)) return;  // cancelled: the dialog stays open
         const QImage* image = m_source.pageImage ? m_source.pageImage() : nullptr;
         const QDate month = m_source.currentDate ? m_source.currentDate() : QDate::currentDate();
+        const PageScribbles scribbles = m_source.scribbles ? m_source.scribbles() : PageScribbles{};
         PrintPage(m_printer, image, printMode(), sedLeft->value(), sedUp->value(), sedRight->value(),
-                  sedDown->value(), month);
+                  sedDown->value(), month, scribbles);
     } else if (sender == btnCancel) {
         reject();
     } else if (sender == btnPrtSet) {

@@ -1,6 +1,8 @@
 // TPrtsetForm: the print settings dialog "印刷設定" (margins in millimetres and the print method).
 #pragma once
 
+#include "scribble/gml.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QImage>
@@ -13,10 +15,11 @@ class QSpinBox;
 
 namespace tv {
 
-// What printing needs from the main window: its page picture and the month shown.
+// What printing needs from the main window: its page picture, the month shown and its scribbles.
 struct PrintSource {
     std::function<const QImage*()> pageImage;
     std::function<QDate()> currentDate;
+    std::function<PageScribbles()> scribbles;
 };
 
 class TPrtsetForm : public QDialog {

@@ -6,7 +6,6 @@
 #include "settings/ini_main.h"
 #include "surface/bitmap.h"
 
-#include <cstring>
 
 namespace tv {
 
@@ -63,27 +62,6 @@ void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int W
     if (CalBack) PaintCalBack(Canvas, Year, Month, bands.grid, Printing);
     if (CalNum) PaintCalNum(Canvas, Year, Month, bands.grid, Printing);
     if (CalLine) PaintCalLine(Canvas, Year, Month, bands.grid, Printing);
-
-    if (FullPage && !Printing) {
-        // The eraser copies from this page; the copy must not share pixels with the canvas, which
-        // goes on receiving scribbles.
-        Canvas.flush();
-        CalWrtState& state = calWrt();
-        const QImage& page = *Canvas.image();
-        if (state.PageBitmap.size() == page.size() && state.PageBitmap.format() == page.format() &&
-            state.PageBitmap.bytesPerLine() == page.bytesPerLine() && state.PageBitmap.isDetached()) {
-            // The copy of the same size is refreshed in place: no second page-sized allocation next
-            // to the old one, and no fresh pages for the kernel to fault in at every month change.
-            std::memcpy(state.PageBitmap.bits(), page.constBits(), static_cast<size_t>(page.sizeInBytes()));
-            state.PageBitmap.setDotsPerMeterX(page.dotsPerMeterX());
-            state.PageBitmap.setDotsPerMeterY(page.dotsPerMeterY());
-        } else {
-            state.PageBitmap = QImage();  // the old copy goes before the new one is made
-            state.PageBitmap = page.copy();
-        }
-        state.EraserWidth = state.PageBitmap.width() / 24;
-        state.EraserHeight = state.PageBitmap.height() / 24;
-    }
 }
 
 void DrawPagePass(Surface& canvas, int year, int month, const QRect& page, PagePass pass, PageTarget target) {

@@ -14,20 +14,18 @@ namespace tv {
 class TIni_Main;
 class THolidayChecker;
 
-// The unit's shared state; the main window fills it at start.
+// What every render reads; the start-up session binds it.
 struct CalWrtState {
     const TIni_Main* IniMain = nullptr;               // style settings, read at every render
     const THolidayChecker* HolidayChecker = nullptr;  // may be null: no holidays
     QString PictureFolder;                            // background pictures; ends in "/"
-    QImage PageBitmap;                                // the clean page of the last full screen render
-    int EraserWidth = 0;
-    int EraserHeight = 0;
     std::optional<QDate> Today;                       // the date of today's mark; unset: the system date
 };
 CalWrtState& calWrt();
 
 // Draws the page or the chosen layers in their fixed order. Throws ConversionError or PictureError;
-// what was drawn before stays on the surface.
+// what was drawn before stays on the surface. The clean page the eraser copies from is taken by the
+// month page's composition (DrawMonthPage), not here.
 void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int Width, int Height,
                   bool FullPage, bool Printing, bool YM, bool YMBack, bool Yobi, bool YobiBack,
                   bool YobiLine, bool CalNum, bool CalBack, bool CalLine);

@@ -76,10 +76,25 @@ struct ReplayResult {
 void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& target, const ReplaySources& sources,
                      ReplayResult& found);
 
+// The scribbles of a page: the log's lines and the stamps they use.
+struct PageScribbles {
+    const ScribbleLines* lines = nullptr;  // null: no scribbles
+    const StampImages* stampPictures = nullptr;
+    const StampImages* stampMasks = nullptr;
+};
+
 // Paints the bound log onto the surface, scaled to (XOffset, YOffset, Width, Height), with the
-// program's stamps and the clean page, and recounts ObjectCount and LogFull. A log with a wrong
-// format mark is reported and reset. Throws as replayScribbles does.
-void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int Height);
+// program's stamps and the eraser copying from `cleanPage` (none: the eraser copies nothing), and
+// recounts ObjectCount and LogFull. Throws as replayScribbles does.
+void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int Height,
+                       const CleanPage* cleanPage = nullptr);
+
+// Takes what a replay of the bound log found into ObjectCount and LogFull; a log whose format mark
+// was wrong is reported and reset instead.
+void CountScribbleLog(const ReplayResult& found);
+
+// The month's data file in the data folder (ending in "/"): MEPOyyyymm.DAT.
+QString MonthDataFile(const QString& dataFolder, int year, int month);
 
 // A stamp picture's size on a page of the given size (841 x 594 draws it at its own size).
 QSize ScaleStampSize(QSize picture, int pageWidth, int pageHeight);

@@ -112,4 +112,8 @@ LoadResult LoadScribbleLog(const QString& path) {
     return LoadResult::Loaded;
 }
 
+QString MonthDataFile(const QString& dataFolder, int year, int month) {
+    return dataFolder + QStringLiteral("MEPO%1%2.DAT").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace tv

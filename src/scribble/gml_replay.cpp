@@ -4,7 +4,6 @@
 #include "common/cp932.h"
 #include "common/messages.h"
 #include "common/numbers.h"
-#include "render/cal_wrt.h"
 #include "scribble/gml_record.h"
 #include "scribble/scribble_paint.h"
 
@@ -183,34 +182,30 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
     }
 }
 
-void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int Height) {
-    GmlState& state = gml();
-    ReplaySources sources;
-    sources.stampPictures = &state.StampPictures;
-    sources.stampMasks = &state.StampMasks;
-    CleanPage clean;
-    sources.cleanPage = [&clean]() -> const CleanPage& {
-        const CalWrtState& page = calWrt();
-        clean = CleanPage{page.PageBitmap, page.EraserWidth, page.EraserHeight};
-        return clean;
-    };
-    ReplayResult found;
-    state.ObjectCount = 0;
-    state.LogFull = false;
-    try {
-        replayScribbles(canvas, *state.store, QRect(XOffset, YOffset, Width, Height), sources, found);
-    } catch (...) {
-        state.ObjectCount = found.objectCount;
-        state.LogFull = found.logFull;
-        throw;
-    }
+void CountScribbleLog(const ReplayResult& found) {
     if (!found.formatMarkValid) {
         showMessage(MessageIcon::Warning, QStringLiteral("データが不正です"));
         ResetScribbleLog();
         return;
     }
-    state.ObjectCount = found.objectCount;
-    state.LogFull = found.logFull;
+    gml().ObjectCount = found.objectCount;
+    gml().LogFull = found.logFull;
+}
+
+void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int Height, const CleanPage* cleanPage) {
+    GmlState& state = gml();
+    ReplaySources sources;
+    sources.stampPictures = &state.StampPictures;
+    sources.stampMasks = &state.StampMasks;
+    if (cleanPage) sources.cleanPage = [cleanPage]() -> const CleanPage& { return *cleanPage; };
+    ReplayResult found;
+    try {
+        replayScribbles(canvas, *state.store, QRect(XOffset, YOffset, Width, Height), sources, found);
+    } catch (...) {
+        CountScribbleLog(found);
+        throw;
+    }
+    CountScribbleLog(found);
 }
 
 }  // namespace tv

@@ -6,8 +6,9 @@
 #include "palette/drawing_state.h"
 #include "palette/palette_host.h"
 #include "palette/write_form.h"
-#include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "scribble/gml.h"
+#include "session/session.h"
 #include "settings/ini_main.h"
 #include "support/scripted_dialogs.h"
 #include "surface/surface.h"
@@ -29,8 +30,23 @@ public:
         image.fill(Qt::white);
     }
 
-    Surface& pageSurface() override { return surface; }
-    QDate currentDate() const override { return date; }
+    // The parts of the month shown onto the page, as the main window composes them.
+    void drawMonthPage(unsigned parts) override {
+        MonthPage request;
+        request.year = date.year();
+        request.month = date.month();
+        request.page = QRect(0, 0, image.width(), image.height());
+        request.scribbles = {gml().store, &gml().StampPictures, &gml().StampMasks};
+        request.cleanPage = &clean;
+        ReplayResult found;
+        try {
+            DrawMonthPage(surface, request, parts, found);
+        } catch (...) {
+            if (parts & static_cast<unsigned>(PagePart::Scribbles)) CountScribbleLog(found);
+            throw;
+        }
+        if (parts & static_cast<unsigned>(PagePart::Scribbles)) CountScribbleLog(found);
+    }
     void pageChanged() override {
         surface.flush();
         ++pageChangedCount;
@@ -56,6 +72,7 @@ public:
 
     QImage image;
     Surface surface;
+    CleanPage clean;
     QDate date{2024, 5, 15};
     int pageChangedCount = 0;
     bool textBoxShown = false;
@@ -69,25 +86,17 @@ public:
 class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings.SetAutoSave(false);
         settings.CalNumFontName = toCp932(QStringLiteral("ＭＳ ゴシック"));
         settings.CalNumFontSize = 10;
         settings.YobiFontName = toCp932(QStringLiteral("ＭＳ ゴシック"));
         settings.YobiFontSize = 8;
         drawing() = DrawingState{};
-        calWrt() = CalWrtState{};
-        calWrt().IniMain = &settings;
-        calWrt().Today = QDate(1900, 1, 1);
+        session.bindRenderer();
         for (auto& p : gml().StampPictures) p = QImage();
         for (auto& m : gml().StampMasks) m = QImage();
-        AttachScribbleLog(store);
-        ResetScribbleLog();
+        session.bindLog(store);
     }
-    void TearDown() override {
-        form.reset();
-        DetachScribbleLog();
-        calWrt() = CalWrtState{};
-    }
+    void TearDown() override { form.reset(); }
 
     TWriteForm& makeForm() {
         form = std::make_unique<TWriteForm>(settings, host);
@@ -125,7 +134,14 @@ protected:
     }
 
     ScribbleLines store;
-    TIni_Main settings;
+    // Settings never written to disk; as today a day far from the month shown.
+    Session session{[] {
+        SessionOptions o;
+        o.saveSettings = false;
+        o.today = QDate(1900, 1, 1);
+        return o;
+    }()};
+    TIni_Main& settings = session.settings();
     RecordingHost host;
     ScriptedDialogs dialogs;
     std::unique_ptr<TWriteForm> form;

@@ -74,28 +74,35 @@ protected:
 
     // The month as the window would show it from the same files.
     QImage windowPicture(int month, QSize size) {
-        TIni_Main fromFile;
-        fromFile.SetAutoSave(false);
-        fromFile.SetFileName(settings);
-        fromFile.LoadSettings();
-        calWrt().IniMain = &fromFile;
-        calWrt().PictureFolder = data;
-        holidays.Load(data + QStringLiteral("holiday.txt"));
-        LoadStampPictures(data);
-        ResetScribbleLog();
-        if (QFileInfo::exists(monthFile(month))) {
-            EXPECT_EQ(LoadScribbleLog(monthFile(month)), LoadResult::Loaded);
-        }
-        calWrt().Today.reset();  // the system date, as the tool has it; October 2002 is not today's month
         QImage image = makeSurfaceImage(size.width(), size.height());
         {
+            // The tool's files in a session of their own; today is the system date, as the tool has
+            // it (October 2002 is not today's month).
+            SessionOptions o;
+            o.settingsFile = settings;
+            o.dataFolder = data;
+            o.saveSettings = false;
+            Session window(std::move(o));
+            window.loadSettings();
+            window.loadHolidays();
+            window.bindRenderer();
+            window.loadStamps();
+            ResetScribbleLog();
+            if (QFileInfo::exists(monthFile(month))) {
+                EXPECT_EQ(LoadScribbleLog(monthFile(month)), LoadResult::Loaded);
+            }
             Surface s(&image);
-            const QRect page(QPoint(0, 0), size);
-            DrawPagePass(s, 2002, month, page, PagePass::First, PageTarget::Screen);
-            ReplayScribbleLog(s, 0, 0, size.width(), size.height());
-            DrawPagePass(s, 2002, month, page, PagePass::Second, PageTarget::Screen);
+            MonthPage request;
+            request.year = 2002;
+            request.month = month;
+            request.page = QRect(QPoint(0, 0), size);
+            request.scribbles = session.scribbles();
+            CleanPage clean;
+            request.cleanPage = &clean;
+            ReplayResult found;
+            DrawMonthPage(s, request, kWholePage, found);
         }
-        calWrt().IniMain = &ini;
+        session.bindRenderer();
         return image;
     }
 

@@ -4,8 +4,9 @@
 
 #include "holiday/holiday_checker.h"
 #include "print/print_unit.h"
-#include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "scribble/gml.h"
+#include "session/session.h"
 #include "settings/ini_main.h"
 #include "support/scripted_dialogs.h"
 #include "surface/bitmap.h"
@@ -67,23 +68,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         visibleStyle(ini, false);
-        calWrt().IniMain = &ini;
-        calWrt().HolidayChecker = &holidays;
-        calWrt().PictureFolder = dir.path() + QStringLiteral("/");
-        calWrt().Today = QDate(2031, 5, 20);
-        calWrt().PageBitmap = QImage();
-        calWrt().EraserWidth = calWrt().EraserHeight = 0;
+        session.bindRenderer();
+        session.bindLog(store);
         for (auto& p : gml().StampPictures) p = QImage();
         for (auto& m : gml().StampMasks) m = QImage();
-        AttachScribbleLog(store);
-        ResetScribbleLog();
     }
     void TearDown() override {
-        DetachScribbleLog();
-        calWrt().IniMain = nullptr;
-        calWrt().HolidayChecker = nullptr;
-        calWrt().Today.reset();
-        calWrt().PageBitmap = QImage();
         for (auto& p : gml().StampPictures) p = QImage();
         for (auto& m : gml().StampMasks) m = QImage();
     }
@@ -111,7 +101,8 @@ protected:
         const QString file = dir.filePath(name);
         QPrinter printer(QPrinter::HighResolution);
         setUpPdfPrinter(printer, file);
-        const bool ok = PrintPage(printer, image, mode, left, top, right, bottom, QDate(kYear, kMonth, 1));
+        const bool ok =
+            PrintPage(printer, image, mode, left, top, right, bottom, QDate(kYear, kMonth, 1), session.scribbles());
         if (printed) *printed = ok;
         return file;
     }
@@ -149,20 +140,34 @@ protected:
     }
 
     // The month as the window composes it, at the given size and resolution.
-    static QImage screenRender(QSize size, int dpi) {
+    QImage screenRender(QSize size, int dpi) {
         QImage image = makeSurfaceImage(size.width(), size.height(), dpi);
         Surface s(&image);
-        const QRect page(QPoint(0, 0), size);
-        DrawPagePass(s, kYear, kMonth, page, PagePass::First, PageTarget::Screen);
-        ReplayScribbleLog(s, 0, 0, size.width(), size.height());
-        DrawPagePass(s, kYear, kMonth, page, PagePass::Second, PageTarget::Screen);
+        MonthPage request;
+        request.year = kYear;
+        request.month = kMonth;
+        request.page = QRect(QPoint(0, 0), size);
+        request.scribbles = session.scribbles();
+        CleanPage clean;
+        request.cleanPage = &clean;
+        ReplayResult found;
+        DrawMonthPage(s, request, kWholePage, found);
         s.flush();
         return image;
     }
 
     QTemporaryDir dir;
-    TIni_Main ini;
-    THolidayChecker holidays;
+    // Settings never written to disk, pictures from the temporary folder, and as today a day in
+    // another month unless a test says otherwise.
+    Session session{[this] {
+        SessionOptions o;
+        o.dataFolder = dir.path();
+        o.saveSettings = false;
+        o.today = QDate(2031, 5, 20);
+        return o;
+    }()};
+    TIni_Main& ini = session.settings();
+    THolidayChecker& holidays = session.holidays();
     ScribbleLines store;
     ScriptedDialogs dialogs;
 };

@@ -102,12 +102,6 @@ TEST_F(PrintTest, StampAndEraserLookOnPaperAsOnScreen) {
     addObject({"A", "16711680", "3", "50000000_10000000", "20000000_60000000"});
     const ScribbleLines logBefore = store;
 
-    // The screen's clean page has another size and colour: using it on paper would show.
-    QImage screenPage = makeSurfaceImage(400, 300);
-    screenPage.fill(qRgb(0, 200, 0));
-    calWrt().PageBitmap = screenPage;
-    calWrt().EraserWidth = 16;
-    calWrt().EraserHeight = 12;
     gml().ObjectCount = 4;
     calWrt().Today = QDate(kYear, kMonth, 15);  // today's mark never reaches paper
 
@@ -115,9 +109,6 @@ TEST_F(PrintTest, StampAndEraserLookOnPaperAsOnScreen) {
     const QImage paper = rasterize(printPdf(QStringLiteral("eraser.pdf"), 1, 10, 10, 10, 10, nullptr, &printed));
     ASSERT_TRUE(printed);
     ASSERT_FALSE(paper.isNull());
-    EXPECT_EQ(calWrt().PageBitmap.cacheKey(), screenPage.cacheKey());
-    EXPECT_EQ(calWrt().EraserWidth, 16);
-    EXPECT_EQ(calWrt().EraserHeight, 12);
     EXPECT_EQ(gml().ObjectCount, 4);
     EXPECT_EQ(store, logBefore);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -220,8 +211,6 @@ TEST_F(PrintTest, DrawingErrorIsReportedAndTheDocumentEnded) {
     broken.write("not a picture");
     broken.close();
     addObject({"E", "255", "1", "10000000_10000000", "10000000_10000000"});
-    QImage screenPage = makeSurfaceImage(40, 30);
-    calWrt().PageBitmap = screenPage;
     gml().ObjectCount = 1;
 
     bool printed = true;
@@ -234,7 +223,6 @@ TEST_F(PrintTest, DrawingErrorIsReportedAndTheDocumentEnded) {
     EXPECT_FALSE(dialogs.busyCursorAtMessage[0]) << "the hourglass is gone before the message";
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(calWrt().PageBitmap.cacheKey(), screenPage.cacheKey());
     EXPECT_EQ(gml().ObjectCount, 1);
 }
 

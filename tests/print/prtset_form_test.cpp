@@ -23,7 +23,8 @@ protected:
         screen = makeSurfaceImage(80, 60);
         screen.fill(qRgb(255, 0, 0));
         form = std::make_unique<TPrtsetForm>(
-            PrintSource{[this] { return static_cast<const QImage*>(&screen); }, [] { return QDate(kYear, kMonth, 1); }});
+            PrintSource{[this] { return static_cast<const QImage*>(&screen); }, [] { return QDate(kYear, kMonth, 1); },
+                        [this] { return session.scribbles(); }});
     }
     void TearDown() override {
         form.reset();

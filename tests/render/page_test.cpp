@@ -96,15 +96,28 @@ TEST_F(PageTest, PassesDrawTheLayersOfTheCompositionTable) {
     }
 }
 
+// The first pass of a screen page through the one composing routine.
+void drawFirstPass(Surface& s, int month, const QRect& page, PageTarget target, CleanPage& clean) {
+    MonthPage request;
+    request.year = 2002;
+    request.month = month;
+    request.page = page;
+    request.target = target;
+    request.cleanPage = &clean;
+    ReplayResult found;
+    DrawMonthPage(s, request, static_cast<unsigned>(PagePart::FirstPass), found);
+}
+
 TEST_F(PageTest, FullScreenRenderRefreshesADeepPageCopyAndTheEraserSize) {
     QImage img = blankPage(700, 569, kCanvas);
     Surface s(&img);
-    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
+    CleanPage clean;
+    drawFirstPass(s, 10, QRect(0, 0, 700, 569), PageTarget::Screen, clean);
     s.flush();
     const QImage page = img.copy();
-    EXPECT_TRUE(samePixels(calWrt().PageBitmap, page));
-    EXPECT_EQ(calWrt().EraserWidth, 29);
-    EXPECT_EQ(calWrt().EraserHeight, 23);
+    EXPECT_TRUE(samePixels(clean.image, page));
+    EXPECT_EQ(clean.eraserWidth, 29);
+    EXPECT_EQ(clean.eraserHeight, 23);
 
     // Scribbles and the second pass drawn afterwards do not reach the copy.
     s.setBrushColor(kCanvas);
@@ -113,7 +126,7 @@ TEST_F(PageTest, FullScreenRenderRefreshesADeepPageCopyAndTheEraserSize) {
     DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::Second, PageTarget::Screen);
     s.flush();
     EXPECT_FALSE(samePixels(img, page));
-    EXPECT_TRUE(samePixels(calWrt().PageBitmap, page));
+    EXPECT_TRUE(samePixels(clean.image, page));
 }
 
 TEST_F(PageTest, PageCopyFollowsEveryFullRenderAtTheSameOrANewSize) {
@@ -121,42 +134,98 @@ TEST_F(PageTest, PageCopyFollowsEveryFullRenderAtTheSameOrANewSize) {
     // The copy of the same size is refreshed in place; a copy held elsewhere must not change with it.
     QImage img = blankPage(700, 569, kCanvas);
     Surface s(&img);
-    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
-    const QImage october = calWrt().PageBitmap;
+    CleanPage clean;
+    drawFirstPass(s, 10, QRect(0, 0, 700, 569), PageTarget::Screen, clean);
+    const QImage october = clean.image;
     const QImage octoberPixels = october.copy();
-    DrawPagePass(s, 2002, 11, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen);
+    drawFirstPass(s, 11, QRect(0, 0, 700, 569), PageTarget::Screen, clean);
     s.flush();
-    EXPECT_TRUE(samePixels(calWrt().PageBitmap, img));
-    EXPECT_FALSE(samePixels(calWrt().PageBitmap, octoberPixels));
+    EXPECT_TRUE(samePixels(clean.image, img));
+    EXPECT_FALSE(samePixels(clean.image, octoberPixels));
     EXPECT_TRUE(samePixels(october, octoberPixels));
 
     QImage bigger = blankPage(900, 700, kCanvas);
     Surface b(&bigger);
-    DrawPagePass(b, 2002, 11, QRect(0, 0, 900, 700), PagePass::First, PageTarget::Screen);
+    drawFirstPass(b, 11, QRect(0, 0, 900, 700), PageTarget::Screen, clean);
     b.flush();
-    EXPECT_TRUE(samePixels(calWrt().PageBitmap, bigger));
-    EXPECT_EQ(calWrt().EraserWidth, 900 / 24);
-    EXPECT_EQ(calWrt().EraserHeight, 700 / 24);
+    EXPECT_TRUE(samePixels(clean.image, bigger));
+    EXPECT_EQ(clean.eraserWidth, 900 / 24);
+    EXPECT_EQ(clean.eraserHeight, 700 / 24);
 }
 
-TEST_F(PageTest, PaperAndEmptyRendersLeaveThePageCopyAlone) {
+TEST_F(PageTest, PaperRendersLeaveThePageCopyAlone) {
     QImage sentinel = makeSurfaceImage(10, 10);
     sentinel.fill(Qt::green);
-    calWrt().PageBitmap = sentinel;
-    calWrt().EraserWidth = 7, calWrt().EraserHeight = 8;
+    CleanPage clean{sentinel, 7, 8};
 
     QImage paper = blankPage();
     Surface s(&paper);
-    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Printer);
-    DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::Second, PageTarget::Printer);
+    drawFirstPass(s, 10, QRect(0, 0, 700, 569), PageTarget::Printer, clean);
 
+    EXPECT_TRUE(samePixels(clean.image, sentinel));
+    EXPECT_EQ(clean.eraserWidth, 7);
+    EXPECT_EQ(clean.eraserHeight, 8);
+}
+
+// The whole composition on the screen: the eraser restores the page of this very first pass, and the
+// replay's count comes back to the caller.
+TEST_F(PageTest, ScreenCompositionErasesToItsOwnFirstPassAndReportsTheCount) {
+    cellColoursOn();
+    // A black box over the middle of the page, then an eraser stroke across it.
+    const ScribbleLines log = {kLogTitle, "#2", "!!", "E", "0", "1", "20000000_20000000", "60000000_60000000", "!!",
+                               "I", "0", "1", "30000000_50000000", "10000000_0", "10000000_0", "10000000_0", "!!"};
+    QImage img = blankPage(700, 569, kCanvas);
+    Surface s(&img);
+    MonthPage request;
+    request.year = 2002;
+    request.month = 10;
+    request.page = QRect(0, 0, 700, 569);
+    request.scribbles.lines = &log;
+    CleanPage clean;
+    request.cleanPage = &clean;
+    ReplayResult found;
+    DrawMonthPage(s, request, kWholePage, found);
+    s.flush();
+    EXPECT_EQ(found.objectCount, 2);
+    EXPECT_FALSE(found.logFull);
+    EXPECT_EQ(clean.eraserWidth, 700 / 24);
+    // The copy holds the page without scribbles; the erased squares show it again, the rest of the
+    // box stays black.
+    EXPECT_NE(at(clean.image, 350, 220), 0);
+    EXPECT_EQ(at(img, 350, 284), at(clean.image, 350, 284));
+    EXPECT_EQ(at(img, 350, 220), 0);
+}
+
+// An error in the first pass still lets the scribbles be drawn; the second pass is left out and the
+// error reaches the caller with the count.
+TEST_F(PageTest, FirstPassErrorStillReplaysAndIsThrownAtTheEnd) {
+    ini.UseBmp = 1;
+    QFile broken(dir.filePath(QStringLiteral("backmain000000.bmp")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const ScribbleLines log = {kLogTitle, "#2", "!!", "E", "255", "1", "20000000_20000000", "10000000_10000000", "!!"};
+    QImage img = blankPage(700, 569, kCanvas);
+    Surface s(&img);
+    MonthPage request;
+    request.year = 2002;
+    request.month = 10;
+    request.page = QRect(0, 0, 700, 569);
+    request.scribbles.lines = &log;
+    CleanPage clean;
+    request.cleanPage = &clean;
+    ReplayResult found;
+    EXPECT_THROW(DrawMonthPage(s, request, kWholePage, found), PictureError);
+    s.flush();
+    EXPECT_EQ(found.objectCount, 1);
+    EXPECT_EQ(at(img, 150, 120), 255);  // the red box was drawn
+    EXPECT_TRUE(clean.image.isNull());  // a failed first pass leaves no clean page
+}
+
+TEST_F(PageTest, EmptyRenderDrawsNothing) {
     QImage screen = blankPage(300, 200, kCanvas);
     draw(screen, 2002, 10, 0, false, false);  // no base, no layers
     EXPECT_EQ(countAll(screen, kCanvas), 300 * 200);
-
-    EXPECT_TRUE(samePixels(calWrt().PageBitmap, sentinel));
-    EXPECT_EQ(calWrt().EraserWidth, 7);
-    EXPECT_EQ(calWrt().EraserHeight, 8);
 }
 
 TEST_F(PageTest, PrinterOutlineIsCoveredByTheMainPicture) {

@@ -6,7 +6,9 @@
 #include "common/numbers.h"
 #include "holiday/holiday_checker.h"
 #include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "render/page_geometry.h"
+#include "session/session.h"
 #include "settings/ini_main.h"
 #include "surface/bitmap.h"
 #include "surface/colorref.h"
@@ -33,12 +35,20 @@ constexpr int kTodayGrey = rgbRef(64, 64, 64);
 
 class RenderTest : public ::testing::Test {
 protected:
-    TIni_Main ini;
-    THolidayChecker holidays;
     QTemporaryDir dir;
+    // Settings never written to disk, the temporary folder for pictures, and a day far from every
+    // month drawn as today, unless a test sets it.
+    Session session{[this] {
+        SessionOptions o;
+        o.dataFolder = dir.path();
+        o.saveSettings = false;
+        o.today = QDate(1900, 1, 1);
+        return o;
+    }()};
+    TIni_Main& ini = session.settings();
+    THolidayChecker& holidays = session.holidays();
 
     void SetUp() override {
-        ini.SetAutoSave(false);
         ini.YMAreaSize = "12";
         ini.CalNumFontName = toCp932(QStringLiteral("ＭＳ ゴシック"));
         ini.CalNumFontSize = 14;
@@ -46,13 +56,8 @@ protected:
         ini.HoliFontSize = 11;
         ini.YobiFontName = toCp932(QStringLiteral("ＭＳ ゴシック"));
         ini.YobiFontSize = 8;
-        calWrt() = CalWrtState{};
-        calWrt().IniMain = &ini;
-        calWrt().HolidayChecker = &holidays;
-        calWrt().PictureFolder = dir.path() + QLatin1Char('/');
-        calWrt().Today = QDate(1900, 1, 1);  // far from every month drawn, unless a test sets it
+        session.bindRenderer();
     }
-    void TearDown() override { calWrt() = CalWrtState{}; }
 
     // Backgrounds and frames of all three day kinds on, in their distinct colours.
     void cellColoursOn() {

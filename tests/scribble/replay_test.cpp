@@ -253,13 +253,11 @@ TEST_F(ReplayTest, AbsurdValuesAreDrawnOrClippedWithoutHarm) {
     std::string farAway;
     for (int k = 0; k < 130000; ++k) farAway += "2147483647_2147483647\n";
     setObjects(objects + "A\n0\n1\n0_90000000\n" + farAway + "!!\nI\n0\n1\n0_90000000\n" + farAway + "!!\n");
-    calWrt().PageBitmap = makeSurfaceImage(800, 600);
-    calWrt().EraserWidth = 800 / 24;
-    calWrt().EraserHeight = 600 / 24;
+    const CleanPage clean{makeSurfaceImage(800, 600), 800 / 24, 600 / 24};
     QElapsedTimer timer;
     timer.start();
     QImage image;
-    ASSERT_NO_THROW(image = replayOnto(800, 600));
+    ASSERT_NO_THROW(image = replayOnto(800, 600, 0, 0, -1, -1, &clean));
     EXPECT_EQ(gml().ObjectCount, 11);
     EXPECT_LT(timer.elapsed(), 20000);
     // The wide red pen through the middle of the page reaches it.
@@ -267,15 +265,12 @@ TEST_F(ReplayTest, AbsurdValuesAreDrawnOrClippedWithoutHarm) {
 }
 
 TEST_F(ReplayTest, EraserRestoresTheCleanPageUnderItsSquareFromTheSecondPointOn) {
-    QImage clean = makeSurfaceImage(240, 240);
-    clean.fill(QColor(0, 255, 0));
-    calWrt().PageBitmap = clean;
-    calWrt().EraserWidth = 240 / 24;   // 10: the square reaches 5 either side, right and bottom excluded
-    calWrt().EraserHeight = 240 / 24;
+    CleanPage clean{makeSurfaceImage(240, 240), 240 / 24, 240 / 24};  // 10: 5 either side, right and bottom excluded
+    clean.image.fill(QColor(0, 255, 0));
     // A black filled page, then an eraser from (50, 50) to (100, 100) in one step.
     setObjects("E\n0\n1\n0_0\n100000000_100000000\n!!\n"
                "I\n255\n5\n20833333_20833333\n20833334_20833334\n!!\n");
-    const QImage image = replayOnto(240, 240);
+    const QImage image = replayOnto(240, 240, 0, 0, -1, -1, &clean);
     EXPECT_EQ(gml().ObjectCount, 2);
     const QRgb green = 0x00FF00;
     EXPECT_EQ(rgbAt(image, 95, 95), green);
@@ -285,8 +280,9 @@ TEST_F(ReplayTest, EraserRestoresTheCleanPageUnderItsSquareFromTheSecondPointOn)
     EXPECT_EQ(rgbAt(image, 50, 50), kBlack);  // the first point erases nothing
     EXPECT_EQ(rgbAt(image, 75, 75), kBlack);  // nor does the way between two points
 
-    calWrt().PageBitmap = QImage();  // no clean page yet: nothing to copy, nothing breaks
-    calWrt().EraserWidth = calWrt().EraserHeight = 0;
+    // No clean page, or an empty one before the first page was drawn: nothing to copy, nothing breaks.
+    const CleanPage empty;
+    EXPECT_NO_THROW(replayOnto(240, 240, 0, 0, -1, -1, &empty));
     EXPECT_NO_THROW(replayOnto(240, 240));
 }
 

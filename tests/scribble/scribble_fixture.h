@@ -1,7 +1,6 @@
 // A bound scribble log, recorded messages, a temporary folder and page images for the log tests.
 #pragma once
 
-#include "render/cal_wrt.h"
 #include "scribble/gml.h"
 #include "support/scripted_dialogs.h"
 #include "surface/bitmap.h"
@@ -22,9 +21,6 @@ protected:
         ResetScribbleLog();
         for (auto& p : gml().StampPictures) p = QImage();
         for (auto& m : gml().StampMasks) m = QImage();
-        calWrt().PageBitmap = QImage();
-        calWrt().EraserWidth = 0;
-        calWrt().EraserHeight = 0;
     }
     void TearDown() override { DetachScribbleLog(); }
 
@@ -62,11 +58,12 @@ protected:
     QTemporaryDir dir;
 };
 
-// Replays the log onto a fresh white page of the given size.
-inline QImage replayOnto(int width, int height, int xOffset = 0, int yOffset = 0, int pageW = -1, int pageH = -1) {
+// Replays the log onto a fresh white page of the given size; the eraser copies from `clean`.
+inline QImage replayOnto(int width, int height, int xOffset = 0, int yOffset = 0, int pageW = -1, int pageH = -1,
+                         const CleanPage* clean = nullptr) {
     QImage image = makeSurfaceImage(width, height);
     Surface surface(&image);
-    ReplayScribbleLog(surface, xOffset, yOffset, pageW < 0 ? width : pageW, pageH < 0 ? height : pageH);
+    ReplayScribbleLog(surface, xOffset, yOffset, pageW < 0 ? width : pageW, pageH < 0 ? height : pageH, clean);
     surface.flush();
     return image;
 }

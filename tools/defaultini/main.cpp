@@ -1,8 +1,7 @@
 // Writes a settings file holding the default style, so that a new user's first page shows the
 // calendar in colour rather than the bare page of a store without a file.
 //   tovimarelsky-defaultini [--if-missing] OUT.ini
-#include "common/cp932.h"
-#include "settings/gui/default_style.h"
+#include "settings/default_style.h"
 #include "settings/ini_main.h"
 #include "settings/profile_file.h"
 
@@ -26,12 +25,7 @@ int main(int argc, char** argv) {
     tv::TIni_Main ini;
     ini.SetAutoSave(false);
     ini.SetFileName(out);
-    for (const tv::DefaultStyleValue& v : tv::defaultStyle()) {
-        const int index = tv::settingKeyIndex("Style", v.key);
-        if (index < 0) continue;
-        if (v.text.isNull()) ini.setFieldFromText(index, std::to_string(v.number));
-        else ini.setFieldFromText(index, tv::toCp932(v.text));
-    }
+    tv::applyDefaultStyle(ini);
     // Only the style is written: the window places take their usual defaults at the first start.
     tv::ProfileFile profile;
     const auto& keys = tv::settingKeys();

@@ -7,12 +7,12 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/messages.h"
-#include "holiday/holiday_checker.h"
 #include "print/print_render.h"
-#include "render/cal_wrt.h"
+#include "render/month_page.h"
 #include "scribble/gml.h"
+#include "session/session.h"
+#include "settings/app_paths.h"
 #include "settings/ini_main.h"
-#include "settings/user_places.h"
 #include "surface/bitmap.h"
 #include "surface/fonts.h"
 #include "surface/surface.h"
@@ -39,15 +39,6 @@ void printErr(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-QString withSlash(QString folder) {
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    return folder;
-}
-
-QString monthFileName(const QString& dataFolder, const YearMonth& ym) {
-    return dataFolder + QStringLiteral("MEPO%1%2.DAT").arg(ym.year, 4, 10, QLatin1Char('0')).arg(ym.month, 2, 10, QLatin1Char('0'));
-}
-
 // The picture size of the window the settings describe: its saved size, no smaller than the window
 // allows, less the button bar and the status bar.
 QSize savedPictureSize(const TIni_Main& ini) {
@@ -58,29 +49,35 @@ QSize savedPictureSize(const TIni_Main& ini) {
 
 // The page as the window composes it: every layer (refreshing the clean page the eraser copies
 // from), the scribbles, then the layers set to lie over them.
-QImage renderScreenPage(const YearMonth& ym, QSize size) {
+QImage renderScreenPage(const YearMonth& ym, QSize size, const PageScribbles& scribbles) {
     QImage image = makeSurfaceImage(size.width(), size.height());
     if (image.isNull()) throw UserError(QStringLiteral("%1 × %2 の画像を用意できません。").arg(size.width()).arg(size.height()));
-    const QRect page(QPoint(0, 0), size);
+    MonthPage request;
+    request.year = ym.year;
+    request.month = ym.month;
+    request.page = QRect(QPoint(0, 0), size);
+    request.target = PageTarget::Screen;
+    request.scribbles = scribbles;
+    CleanPage clean;
+    request.cleanPage = &clean;
     Surface surface(&image);
-    DrawPagePass(surface, ym.year, ym.month, page, PagePass::First, PageTarget::Screen);
-    ReplayScribbleLog(surface, 0, 0, page.width(), page.height());
-    DrawPagePass(surface, ym.year, ym.month, page, PagePass::Second, PageTarget::Screen);
+    ReplayResult found;
+    DrawMonthPage(surface, request, kWholePage, found);
     surface.flush();
     return image;
 }
 
 int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store,
-              QSize size) {
+              const PageScribbles& scribbles, QSize size) {
     if (!QDir().mkpath(options.pngFolder)) {
         printErr(QStringLiteral("フォルダを作れません: %1").arg(options.pngFolder));
         return Failed;
     }
-    const QString folder = withSlash(options.pngFolder);
+    const QString folder = withTrailingSlash(options.pngFolder);
     for (size_t i = 0; i < options.months.size(); ++i) {
         const YearMonth& ym = options.months[i];
         store = logs[i];
-        const QImage image = renderScreenPage(ym, size);
+        const QImage image = renderScreenPage(ym, size, scribbles);
         const QString file = folder + QStringLiteral("MEPO%1%2.png").arg(ym.year, 4, 10, QLatin1Char('0')).arg(ym.month, 2, 10, QLatin1Char('0'));
         if (!image.save(file, "PNG")) {
             printErr(QStringLiteral("書き込めません: %1").arg(file));
@@ -90,7 +87,8 @@ int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& lo
     return Ok;
 }
 
-int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store) {
+int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store,
+             const PageScribbles& scribbles) {
     QPdfWriter writer(options.pdfFile);
     writer.setResolution(options.dpi);
     writer.setTitle(QStringLiteral("Tovimarelsky Print Object"));
@@ -110,7 +108,8 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
             const QRect printable = writer.pageLayout().paintRectPixels(options.dpi);
             const QRect page = PrintPageRect(printable.size(), options.dpi, margins);
             store = logs[i];
-            paintPrintPage(painter, printable.size(), options.dpi, options.months[i].year, options.months[i].month, page);
+            paintPrintPage(painter, printable.size(), options.dpi, options.months[i].year, options.months[i].month, page,
+                           scribbles);
         }
     } catch (...) {
         painter.end();
@@ -125,45 +124,32 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
 }
 
 int run(const ExportOptions& options) {
-    const QString programFolder = withSlash(QCoreApplication::applicationDirPath());
-
-    // The settings are only read: the store must never write its file back.
-    TIni_Main ini;
-    ini.SetAutoSave(false);
-    // Where the window keeps its settings and data (beside this program, or the user's folders; the
-    // shared data installed with the program until the window has made them).
-    const Places places = resolvePlaces({programFolder + QStringLiteral("tovimarelsky.ini"), programFolder + QStringLiteral("calendar")},
-                                        programFolder, PlaceUse::ReadOnly)
-                              .places;
-    QString settingsFile = options.settingsFile;
-    if (settingsFile.isEmpty()) {
-        settingsFile = places.settingsFile;
-    } else if (!QFileInfo(settingsFile).isFile()) {
-        printErr(QStringLiteral("設定ファイルがありません: %1").arg(settingsFile));
+    if (!options.settingsFile.isEmpty() && !QFileInfo(options.settingsFile).isFile()) {
+        printErr(QStringLiteral("設定ファイルがありません: %1").arg(options.settingsFile));
         return Failed;
     }
-    ini.SetFileName(settingsFile);
-    ini.LoadSettings();
-
-    QString dataFolder = options.dataFolder;
-    if (!dataFolder.isEmpty()) {
-        if (!QFileInfo(dataFolder).isDir()) {
-            printErr(QStringLiteral("データフォルダがありません: %1").arg(dataFolder));
-            return Failed;
-        }
-    } else {
-        dataFolder = fromCp932(ini.DataFolder);
-        if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) dataFolder = places.dataFolder;
+    if (!options.dataFolder.isEmpty() && !QFileInfo(options.dataFolder).isDir()) {
+        printErr(QStringLiteral("データフォルダがありません: %1").arg(options.dataFolder));
+        return Failed;
     }
-    dataFolder = withSlash(dataFolder);
-
-    THolidayChecker holidays;
-    holidays.Load(dataFolder + QStringLiteral("holiday.txt"));
-    calWrt().IniMain = &ini;
-    calWrt().HolidayChecker = &holidays;
-    calWrt().PictureFolder = dataFolder;
+    // The window's settings and data folder (beside this program, or the user's folders; the shared
+    // data installed with the program until the window has made them), only read: the store must
+    // never write its file back.
+    SessionOptions start;
+    start.programFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tovimarelsky");
+    start.settingsFile = options.settingsFile;
+    start.dataFolder = options.dataFolder;
+    start.saveSettings = false;
+    Session session(std::move(start));
+    session.loadSettings();
+    if (!session.placeError().isEmpty()) {
+        printErr(session.placeError());
+        return Failed;
+    }
+    session.loadHolidays();
+    session.bindRenderer();
     try {
-        LoadStampPictures(dataFolder);
+        session.loadStamps();
     } catch (const PictureError& error) {
         // As the window does: the stamp that is no picture is named, its slot stays empty (it paints
         // nothing) and every other stamp and month is written.
@@ -173,32 +159,18 @@ int run(const ExportOptions& options) {
     // Every month file is read before anything is written, so a file that cannot be read leaves no
     // partial output.
     ScribbleLines store;
-    AttachScribbleLog(store);
+    session.bindLog(store);
     std::vector<ScribbleLines> logs;
     for (const YearMonth& ym : options.months) {
         ResetScribbleLog();
-        const QString file = monthFileName(dataFolder, ym);
-        if (QFileInfo::exists(file) && LoadScribbleLog(file) != LoadResult::Loaded) {
-            DetachScribbleLog();
-            return Failed;  // LoadScribbleLog has said why
-        }
+        const QString file = session.monthFile(ym.year, ym.month);
+        if (QFileInfo::exists(file) && LoadScribbleLog(file) != LoadResult::Loaded) return Failed;  // it said why
         logs.push_back(store);
     }
-
-    int result = Failed;
-    try {
-        result = options.pdfFile.isEmpty() ? writePngs(options, logs, store, options.size.value_or(savedPictureSize(ini)))
-                                           : writePdf(options, logs, store);
-    } catch (...) {
-        DetachScribbleLog();
-        calWrt().IniMain = nullptr;
-        calWrt().HolidayChecker = nullptr;
-        throw;
-    }
-    DetachScribbleLog();
-    calWrt().IniMain = nullptr;
-    calWrt().HolidayChecker = nullptr;
-    return result;
+    const PageScribbles scribbles = session.scribbles();
+    return options.pdfFile.isEmpty()
+               ? writePngs(options, logs, store, scribbles, options.size.value_or(savedPictureSize(session.settings())))
+               : writePdf(options, logs, store, scribbles);
 }
 
 }  // namespace

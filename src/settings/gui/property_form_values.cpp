@@ -3,7 +3,7 @@
 
 #include "common/cp932.h"
 #include "settings/gui/color_swatch.h"
-#include "settings/gui/default_style.h"
+#include "settings/default_style.h"
 #include "settings/gui/font_holder.h"
 #include "settings/gui/spin_edit.h"
 #include "settings/gui/style_field.h"

@@ -1,4 +1,5 @@
-// The default style that the dialog's "デフォルト" button puts into its controls: one value for each "Style" key.
+// The default style: one value for each "Style" key, as the settings dialog's "デフォルト" button puts them
+// into its controls and as the first settings file holds them.
 #pragma once
 
 #include <QString>
@@ -14,5 +15,9 @@ struct DefaultStyleValue {
 
 // All 84 "Style" keys, each once.
 const std::vector<DefaultStyleValue>& defaultStyle();
+
+class TIni_Main;
+// Gives every "Style" setting of the store its default value.
+void applyDefaultStyle(TIni_Main& ini);
 
 }  // namespace tv

@@ -1,4 +1,7 @@
-#include "settings/gui/default_style.h"
+#include "settings/default_style.h"
+
+#include "common/cp932.h"
+#include "settings/ini_main.h"
 
 namespace tv {
 namespace {
@@ -67,6 +70,14 @@ std::vector<DefaultStyleValue> build() {
 const std::vector<DefaultStyleValue>& defaultStyle() {
     static const std::vector<DefaultStyleValue> table = build();
     return table;
+}
+
+void applyDefaultStyle(TIni_Main& ini) {
+    for (const DefaultStyleValue& v : defaultStyle()) {
+        const int index = settingKeyIndex("Style", v.key);
+        if (index < 0) continue;
+        ini.setFieldFromText(index, v.text.isNull() ? std::to_string(v.number) : toCp932(v.text));
+    }
 }
 
 }  // namespace tv

@@ -1,0 +1,84 @@
+#include "render/month_page.h"
+
+#include "surface/bitmap.h"
+
+#include <cstring>
+#include <exception>
+#include <optional>
+
+namespace tv {
+
+void RefreshCleanPage(CleanPage& clean, const QImage& page) {
+    QImage& copy = clean.image;
+    if (copy.size() == page.size() && copy.format() == page.format() && copy.bytesPerLine() == page.bytesPerLine() &&
+        copy.isDetached()) {
+        // The copy of the same size is refreshed in place: no second page-sized allocation next to
+        // the old one, and no fresh pages for the kernel to fault in at every month change.
+        std::memcpy(copy.bits(), page.constBits(), static_cast<size_t>(page.sizeInBytes()));
+        copy.setDotsPerMeterX(page.dotsPerMeterX());
+        copy.setDotsPerMeterY(page.dotsPerMeterY());
+    } else {
+        copy = QImage();  // the old copy goes before the new one is made
+        copy = page.copy();
+    }
+    clean.eraserWidth = copy.width() / 24;
+    clean.eraserHeight = copy.height() / 24;
+}
+
+void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found) {
+    found = ReplayResult{};
+    const bool paper = request.target == PageTarget::Printer;
+    std::exception_ptr error;
+    if (parts & static_cast<unsigned>(PagePart::FirstPass)) {
+        try {
+            DrawPagePass(canvas, request.year, request.month, request.page, PagePass::First, request.target);
+            if (!paper && request.cleanPage) {
+                // The eraser copies from this page; the copy must not share pixels with the canvas,
+                // which goes on receiving scribbles.
+                canvas.flush();
+                RefreshCleanPage(*request.cleanPage, *canvas.image());
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    if ((parts & static_cast<unsigned>(PagePart::Scribbles)) && request.scribbles.lines) {
+        ReplaySources sources;
+        sources.stampPictures = request.scribbles.stampPictures;
+        sources.stampMasks = request.scribbles.stampMasks;
+        std::optional<CleanPage> paperClean;
+        if (paper) {
+            // On the screen the eraser copies squares of the clean page, which holds every layer.
+            // The screen's copy has the wrong scale for paper, so a clean page of every layer is
+            // drawn at the paper's scale, as paper shows it (grey outline, no today's mark), and the
+            // square is a twenty-fourth of the printed page: erasing then looks on paper as it did
+            // on the screen. It is drawn only when an eraser stroke first needs it.
+            sources.cleanPage = [&]() -> const CleanPage& {
+                const QRect& p = request.page;
+                paperClean.emplace();
+                paperClean->image = makeSurfaceImage(canvas.width(), canvas.height(), canvas.dpiY());
+                Surface clean(&paperClean->image);
+                DrawCalendar(clean, request.year, request.month, p.left(), p.top(), p.width(), p.height(), true,
+                             true, true, true, true, true, true, true, true, true);
+                clean.flush();
+                paperClean->eraserWidth = p.width() / 24;
+                paperClean->eraserHeight = p.height() / 24;
+                return *paperClean;
+            };
+        } else if (request.cleanPage) {
+            CleanPage* clean = request.cleanPage;
+            sources.cleanPage = [clean]() -> const CleanPage& { return *clean; };
+        }
+        try {
+            replayScribbles(canvas, *request.scribbles.lines, request.page, sources, found);
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    }
+    if ((parts & static_cast<unsigned>(PagePart::SecondPass)) && !error) {
+        DrawPagePass(canvas, request.year, request.month, request.page, PagePass::Second, request.target);
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace tv

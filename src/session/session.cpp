@@ -1,0 +1,92 @@
+#include "session/session.h"
+
+#include "common/cp932.h"
+#include "render/cal_wrt.h"
+#include "settings/app_paths.h"
+
+#include <QDir>
+#include <exception>
+
+namespace tv {
+
+Session::Session(SessionOptions options) : m_options(std::move(options)) {
+    m_settings.SetAutoSave(m_options.saveSettings);
+    if (!m_options.settingsFile.isEmpty()) m_settings.SetFileName(m_options.settingsFile);
+    if (!m_options.dataFolder.isEmpty()) m_dataFolder = withTrailingSlash(m_options.dataFolder);
+}
+
+Session::~Session() {
+    // The bindings go first; the settings store then writes its file, unless it only reads it.
+    unbindLog();
+    if (m_rendererBound) calWrt() = CalWrtState{};
+    if (m_stampsLoaded) {
+        for (QImage& p : gml().StampPictures) p = QImage();
+        for (QImage& m : gml().StampMasks) m = QImage();
+    }
+}
+
+void Session::loadSettings() {
+    std::exception_ptr error;
+    const PlaceUse use = m_options.saveSettings ? PlaceUse::Write : PlaceUse::ReadOnly;
+    const AppPaths paths = resolveAppPaths(m_options.programFile, use, [&](const QString& resolved) {
+        if (m_options.settingsFile.isEmpty()) m_settings.SetFileName(resolved);
+        try {
+            m_settings.LoadSettings();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        return fromCp932(m_settings.DataFolder);
+    });
+    if (!paths.error.isEmpty()) {
+        m_placeError = paths.error;
+        return;
+    }
+    if (m_options.dataFolder.isEmpty()) {
+        m_dataFolder = paths.dataFolder;
+        if (paths.dataFolderIsDefault && m_options.keepDefaultDataFolder) {
+            QString folder = paths.dataFolder;
+            folder.chop(1);
+            m_settings.SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
+            QDir().mkpath(folder);
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+void Session::loadHolidays() { m_holidays.Load(m_dataFolder + QStringLiteral("holiday.txt")); }
+
+void Session::loadStamps() {
+    m_stampsLoaded = true;
+    LoadStampPictures(m_dataFolder);
+}
+
+void Session::bindRenderer() {
+    CalWrtState& r = calWrt();
+    r.IniMain = &m_settings;
+    r.HolidayChecker = &m_holidays;
+    r.PictureFolder = m_dataFolder;
+    r.Today = m_options.today;
+    m_rendererBound = true;
+}
+
+void Session::bindLog(ScribbleLines& store) {
+    AttachScribbleLog(store);
+    ResetScribbleLog();
+    m_logBound = true;
+}
+
+void Session::unbindLog() {
+    if (!m_logBound) return;
+    DetachScribbleLog();
+    m_logBound = false;
+}
+
+PageScribbles Session::scribbles() const {
+    PageScribbles s;
+    s.lines = m_logBound ? gml().store : nullptr;
+    s.stampPictures = &gml().StampPictures;
+    s.stampMasks = &gml().StampMasks;
+    return s;
+}
+
+}  // namespace tv

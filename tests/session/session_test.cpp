@@ -1,0 +1,112 @@
+// The start-up session: what it resolves and loads, and that its end undoes every binding.
+#include "session/session.h"
+
+#include "common/cp932.h"
+#include "render/cal_wrt.h"
+#include "support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tv::test {
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString program() const { return dir.filePath(QStringLiteral("tovimarelsky")); }
+    void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(SessionTest, DefaultDataFolderIsStoredAndMadeOnlyWhenAsked) {
+    write(dir.filePath(QStringLiteral("tovimarelsky.ini")), "");  // set up beside the program
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const QString calendar = dir.filePath(QStringLiteral("calendar"));
+        QDir(calendar).removeRecursively();
+        SessionOptions o;
+        o.programFile = program();
+        o.saveSettings = false;
+        o.keepDefaultDataFolder = keep;
+        Session session(std::move(o));
+        session.loadSettings();
+        EXPECT_EQ(session.settingsFile(), dir.filePath(QStringLiteral("tovimarelsky.ini")));
+        EXPECT_EQ(session.dataFolder(), calendar + QLatin1Char('/'));
+        EXPECT_EQ(QFileInfo(calendar).isDir(), keep);
+        EXPECT_EQ(session.settings().DataFolder, keep ? toCp932(QDir::toNativeSeparators(calendar)) : std::string());
+        EXPECT_EQ(session.monthFile(2002, 9), calendar + QStringLiteral("/MEPO200209.DAT"));
+    }
+}
+
+TEST_F(SessionTest, GivenFilesWinAndAReadOnlySessionNeverWritesItsSettings) {
+    const QString data = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString ini = dir.filePath(QStringLiteral("other.ini"));
+    const QByteArray text = "[Palette]\r\npensize=3\r\n[Style]\r\nDataFolder=" + dir.path().toUtf8() + "\r\n";
+    write(ini, text);
+    {
+        SessionOptions o;
+        o.programFile = program();
+        o.settingsFile = ini;
+        o.dataFolder = data;
+        o.saveSettings = false;
+        Session session(std::move(o));
+        session.loadSettings();
+        EXPECT_EQ(session.settings().Palette.pensize, 3);
+        EXPECT_EQ(session.dataFolder(), data + QLatin1Char('/'));
+        session.settings().SetPalettePensize(5);
+    }
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tovimarelsky.ini"))));
+}
+
+TEST_F(SessionTest, EndUndoesTheBindingsOfRendererLogAndStamps) {
+    const QString data = dir.filePath(QStringLiteral("calendar")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(data));
+    QImage stamp(8, 8, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    ASSERT_TRUE(stamp.save(data + QStringLiteral("2_STUMP.BMP"), "BMP"));
+    write(data + QStringLiteral("holiday.txt"), "0101        New Year\r\n");
+    write(dir.filePath(QStringLiteral("tovimarelsky.ini")), "");
+    ScribbleLines store;
+    {
+        SessionOptions o;
+        o.programFile = program();
+        o.saveSettings = false;
+        o.today = QDate(2002, 10, 3);
+        Session session(std::move(o));
+        session.loadSettings();
+        session.loadHolidays();
+        session.loadStamps();
+        session.bindRenderer();
+        session.bindLog(store);
+        EXPECT_EQ(calWrt().IniMain, &session.settings());
+        EXPECT_EQ(calWrt().HolidayChecker, &session.holidays());
+        EXPECT_EQ(calWrt().PictureFolder, data);
+        EXPECT_EQ(calWrt().Today, QDate(2002, 10, 3));
+        EXPECT_EQ(session.holidays().GetHolidayName(2003, 1, 1), "New Year");
+        EXPECT_FALSE(gml().StampPictures[2].isNull());
+        EXPECT_EQ(store, (ScribbleLines{kLogTitle, "#2", "!!"}));
+        const PageScribbles scribbles = session.scribbles();
+        EXPECT_EQ(scribbles.lines, &store);
+        EXPECT_EQ(scribbles.stampPictures, &gml().StampPictures);
+    }
+    EXPECT_EQ(calWrt().IniMain, nullptr);
+    EXPECT_EQ(calWrt().HolidayChecker, nullptr);
+    EXPECT_EQ(gml().store, nullptr);
+    EXPECT_TRUE(gml().StampPictures[2].isNull());
+    EXPECT_TRUE(gml().StampMasks[2].isNull());
+}
+
+}  // namespace
+}  // namespace tv::test
