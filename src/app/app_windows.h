@@ -22,7 +22,6 @@ public:
 
     TCalForm& main() { return *m_main; }
     TWriteForm& palette() { return *m_palette; }
-    TPrtsetForm& printForm() { return *m_printForm; }
     TPropertyForm& propertyForm() { return *m_propertyForm; }
 
 private:

@@ -52,7 +52,7 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, 
 }  // namespace
 
 TCalForm::TCalForm(const StartOptions& options, QWidget* parent) : QWidget(parent), m_today(options.today) {
-    setWindowTitle(QStringLiteral("ふわりもこぺったろぉ"));
+    setWindowTitle(applicationTitle());
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);

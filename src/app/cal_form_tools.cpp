@@ -16,7 +16,7 @@ QRect boxOf(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoin
 
 // The pixels a pen of the width can reach around a box, with a margin for antialiased ends.
 QRect grown(const QRect& box, int penWidth) {
-    const int m = std::clamp(penWidth, 1, 1000) + 2;
+    const int m = std::clamp(penWidth, 1, kMaxPenWidth) + 2;
     return box.normalized().adjusted(-m, -m, m, m);
 }
 

@@ -20,11 +20,6 @@ constexpr size_t kNameStart = 12;
 
 const char kSubstituteHoliday[] = "\x90\x55\x91\xd6\x8b\x78\x93\xfa";  // 振替休日 in CP932
 
-// Spaces and control characters (tabs included) count as blanks.
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-bool isBlankColumn(std::string_view column) { return std::all_of(column.begin(), column.end(), isBlank); }
-
 // The bytes of a column; a line that ends before the column gives less or nothing.
 std::string_view column(std::string_view line, size_t start, size_t length) {
     if (start >= line.size()) return {};
@@ -35,9 +30,9 @@ std::string_view column(std::string_view line, size_t start, size_t length) {
 // only). Anything else names the column in the error.
 int yearColumn(std::string_view line, size_t start, int blankValue) {
     const std::string_view text = column(line, start, kYearLength);
-    if (isBlankColumn(text)) return blankValue;
+    if (isBlankOnly(text)) return blankValue;
     size_t first = 0;
-    while (first < text.size() && isBlank(text[first])) ++first;
+    while (first < text.size() && isBlankByte(text[first])) ++first;
     int value = 0;
     if (!tryStrToInt(text.substr(first), value)) {
         throw ConversionError(QStringLiteral("holiday.txt の年 '%1' は整数ではありません (%2)")

@@ -12,6 +12,9 @@ class QPainter;
 
 namespace tv {
 
+// The title of every print job and of every exported PDF.
+inline constexpr const char* kPrintJobTitle = "Tovimarelsky Print Object";
+
 // Margins of the printed page in whole millimetres.
 struct PrintMargins {
     int left = 10;

@@ -11,12 +11,6 @@ class QPrinter;
 
 namespace tv {
 
-// The title of every print job.
-inline constexpr const char* kPrintJobTitle = "Tovimarelsky Print Object";
-
-// Printer pixels of a length in millimetres at the printer's vertical resolution.
-int MmToDots(int millimetres, int dotsPerInch);
-
 // Draws the whole bitmap stretched into (x, y, width, height) of the printer page; the aspect ratio
 // is not kept.
 void StretchBitmapToPrinter(QPainter& printer, int x, int y, int width, int height, const QImage& bitmap);

@@ -33,9 +33,8 @@ long long percentOfFree(int percent, int nearEdge, int farEdge, int extent) {
     return std::clamp<long long>(roundToInt(percent * free), -kPlaceLimit, kPlaceLimit);
 }
 
-bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-bool hasVisibleName(const std::string& name) { return !std::all_of(name.begin(), name.end(), isBlankByte); }
+bool hasVisibleName(const std::string& name) { return !isBlankOnly(name); }
 
 struct DayCell {
     int day = 0;
@@ -151,7 +150,7 @@ void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool /*
             // Malformed indents stop the layer at its first day; the height of a number is the same for all.
             hIndent = numberTextToInt(ini.CalNumHIndent);
             vIndent = numberTextToInt(ini.CalNumVIndent);
-            numberHeight = canvas.textHeight(QStringLiteral("0"));
+            numberHeight = canvas.lineHeight();
             indentsRead = true;
         }
         const KindColours& c = kinds[cell.kind];
@@ -164,7 +163,7 @@ void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool /*
         canvas.setFont(holidayFont);
         const QString name = fromCp932(cell.holiday);
         // HoliHAlign holds the vertical place and HoliVAlign the horizontal one.
-        const QPoint place = holidayPlace(cell.rect, canvas.textWidth(name), canvas.textHeight(name), ini.HoliVAlign,
+        const QPoint place = holidayPlace(cell.rect, canvas.textWidth(name), canvas.lineHeight(), ini.HoliVAlign,
                                           ini.HoliHAlign);
         outlinedText(canvas, place, name, isOn(ini.UseHoliColor2), ini.HoliColor4, isOn(ini.UseHoliColor1),
                      ini.HoliColor3);

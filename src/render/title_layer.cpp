@@ -83,7 +83,7 @@ void PaintYM(Surface& canvas, int year, int month, const Band& band, bool /*prin
     // Every place is measured in font A, so the title keeps its shape at any page size.
     canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", 24, false, false, kBlack));
     const int w0 = canvas.textWidth(QStringLiteral("0"));
-    const int h0 = canvas.textHeight(QStringLiteral("0"));
+    const int h0 = canvas.lineHeight();
     const int x0 = l + roundToInt(w0 / 2.0);
     const int y0 = t + roundToInt(h0 / 8.0);
     const int smallYearX = x0 + canvas.textWidth(QStringLiteral("00"));
@@ -100,7 +100,7 @@ void PaintYM(Surface& canvas, int year, int month, const Band& band, bool /*prin
 
     // The small month's bottom meets the bottom of the large year's digits.
     canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", 12, false, true, kTitleGrey));
-    canvas.textOut(smallMonthX, smallMonthBottom - canvas.textHeight(QStringLiteral("0")), texts.smallMonth);
+    canvas.textOut(smallMonthX, smallMonthBottom - canvas.lineHeight(), texts.smallMonth);
 
     // A short line fading from near black to near white.
     canvas.setPenWidth(1);

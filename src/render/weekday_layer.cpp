@@ -44,7 +44,7 @@ void PaintYobi(Surface& canvas, int /*year*/, int /*month*/, const Band& band, b
     canvas.setBrushStyle(BrushStyle::Clear);
     canvas.setFont(settingsFont(ini.YobiFontName, ini.YobiFontSize));
     const int halfWidth = canvas.textWidth(QStringLiteral("0")) / 2;
-    const int textHeight = canvas.textHeight(QStringLiteral("0"));
+    const int textHeight = canvas.lineHeight();
     const int y = band.top + roundToInt(band.height / 2.0 - textHeight / 2);
     const double cw = band.width / 7.0;
     const char16_t* const* names = namesOfStyle(ini.YobiStyle);

@@ -94,6 +94,8 @@ void ReplayScribbleLog(Surface& canvas, int XOffset, int YOffset, int Width, int
 void CountScribbleLog(const ReplayResult& found);
 
 // The month's data file in the data folder (ending in "/"): MEPOyyyymm.DAT.
+// "MEPOyyyymm": the name every month's file is known by (the data file adds ".DAT").
+QString MonthFileStem(int year, int month);
 QString MonthDataFile(const QString& dataFolder, int year, int month);
 
 // A stamp picture's size on a page of the given size (841 x 594 draws it at its own size).

@@ -112,8 +112,12 @@ LoadResult LoadScribbleLog(const QString& path) {
     return LoadResult::Loaded;
 }
 
+QString MonthFileStem(int year, int month) {
+    return QStringLiteral("MEPO%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
 QString MonthDataFile(const QString& dataFolder, int year, int month) {
-    return dataFolder + QStringLiteral("MEPO%1%2.DAT").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    return dataFolder + MonthFileStem(year, month) + QStringLiteral(".DAT");
 }
 
 }  // namespace tv

@@ -23,10 +23,6 @@ std::string_view lineAt(const ScribbleLines& lines, size_t i) {
     return i < lines.size() ? std::string_view(lines[i]) : std::string_view();
 }
 
-bool isBlankOnly(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-}
-
 // A point line "dx_dy": both parts must be decimal integers.
 PointValue parsePoint(std::string_view line) {
     const size_t sep = line.find('_');

@@ -14,7 +14,6 @@ namespace {
 
 // The same bounds the picture surface keeps: wider pens and coordinates further out come only from
 // damaged data, and a PDF viewer must not meet numbers it cannot hold.
-constexpr int kMaxPenWidth = 1000;
 constexpr int kCoordLimit = 1 << 20;
 
 int penWidth(const PenState& pen) { return std::clamp(pen.width, 1, kMaxPenWidth); }

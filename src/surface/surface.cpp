@@ -15,7 +15,6 @@ namespace {
 enum ShapeKind { Rect = 0, Ellipse = 1 };
 
 // Sizes outside these bounds only come from damaged files; they are clamped so drawing stays cheap.
-constexpr int kMaxPenWidth = 1000;
 constexpr int kMaxFontPoints = 1000;
 
 // Coordinates far beyond any page come only from damaged data. Shapes are clamped to this band and
@@ -301,8 +300,7 @@ int Surface::textWidth(const QString& text) {
     return metrics().horizontalAdvance(text);
 }
 
-int Surface::textHeight(const QString& text) {
-    Q_UNUSED(text);
+int Surface::lineHeight() {
     return metrics().height();
 }
 

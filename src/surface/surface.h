@@ -14,6 +14,10 @@
 
 namespace tv {
 
+// Wider pens are drawn this wide: the widest pen the palette offers is far below it, and a bigger
+// width read from a damaged file would only cost time.
+inline constexpr int kMaxPenWidth = 1000;
+
 class PaperPage;
 
 enum class PenMode { Copy, Invert };
@@ -65,13 +69,10 @@ public:
     void setPenMode(PenMode mode) { m_pen.mode = mode; }
 
     // Brush. Setting a colour makes the brush solid.
-    int brushColor() const { return m_brushColor; }
-    BrushStyle brushStyle() const { return m_brushStyle; }
     void setBrushColor(int ref) { m_brushColor = ref; m_brushStyle = BrushStyle::Solid; }
     void setBrushStyle(BrushStyle style) { m_brushStyle = style; }
 
     // Font.
-    const FontState& font() const { return m_font; }
     void setFont(const FontState& font) { m_font = font; }
     void setFontColor(int ref) { m_font.color = ref; }
 
@@ -94,7 +95,8 @@ public:
     void textOut(int x, int y, const QString& text);
     void textRect(const QRect& clip, int x, int y, const QString& text);
     int textWidth(const QString& text);
-    int textHeight(const QString& text);
+    // The height of one line of text in the current font (every line of a font is equally high).
+    int lineHeight();
 
     // Draws the whole of `source` stretched into the rectangle with the current copy mode.
     void stretchDraw(int left, int top, int right, int bottom, const QImage& source);

@@ -174,7 +174,7 @@ TEST(Surface, FontPointsScaleWithTheSurfaceResolution) {
     f.size = 12;
     a.setFont(f);
     b.setFont(f);
-    const int h96 = a.textHeight(QStringLiteral("0")), h192 = b.textHeight(QStringLiteral("0"));
+    const int h96 = a.lineHeight(), h192 = b.lineHeight();
     EXPECT_GE(h96, 14);
     EXPECT_LE(h96, 20);
     EXPECT_NEAR(h192, 2 * h96, 2);

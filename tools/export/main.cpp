@@ -78,7 +78,7 @@ int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& lo
         const YearMonth& ym = options.months[i];
         store = logs[i];
         const QImage image = renderScreenPage(ym, size, scribbles);
-        const QString file = folder + QStringLiteral("MEPO%1%2.png").arg(ym.year, 4, 10, QLatin1Char('0')).arg(ym.month, 2, 10, QLatin1Char('0'));
+        const QString file = folder + MonthFileStem(ym.year, ym.month) + QStringLiteral(".png");
         if (!image.save(file, "PNG")) {
             printErr(QStringLiteral("書き込めません: %1").arg(file));
             return Failed;
@@ -91,7 +91,7 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
              const PageScribbles& scribbles) {
     QPdfWriter writer(options.pdfFile);
     writer.setResolution(options.dpi);
-    writer.setTitle(QStringLiteral("Tovimarelsky Print Object"));
+    writer.setTitle(QString::fromLatin1(kPrintJobTitle));
     writer.setCreator(QStringLiteral("tovimarelsky-export"));
     // The whole sheet is the printable area; the page keeps the print dialog's default margins.
     writer.setPageLayout(QPageLayout(QPageSize(options.paper), options.orientation, QMarginsF(0, 0, 0, 0)));
