@@ -51,7 +51,8 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, 
 
 }  // namespace
 
-TCalForm::TCalForm(const StartOptions& options, QWidget* parent) : QWidget(parent), m_today(options.today) {
+TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
+    : QWidget(parent), m_today(options.today), m_backgroundSaveDelayMs(std::max(options.backgroundSaveDelayMs, 1)) {
     setWindowTitle(applicationTitle());
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -212,6 +213,11 @@ void TCalForm::buildControls() {
     connect(btnProperty, &QToolButton::clicked, this, [this] { btnPropertyClick(); });
     connect(btnSetting, &QToolButton::clicked, this, [this] { btnSettingClick(); });
 
+    // A drag ends when the program loses the focus: its release may never come back here.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) endGesture();
+    });
+
     // The window sees every key before its controls do.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -260,6 +266,7 @@ void TCalForm::FormCreate() {
         return;
     }
 
+    removeKilledSaveLeftovers();
     m_session->bindRenderer();
     guarded([&] { m_session->loadHolidays(); });
 
@@ -288,6 +295,10 @@ void TCalForm::FormCreate() {
     });
     Timer1->start();
     Timer1Timer();
+    m_backgroundSave = new QTimer(this);
+    m_backgroundSave->setInterval(std::min(1000, std::max(m_backgroundSaveDelayMs / 4, 1)));
+    connect(m_backgroundSave, &QTimer::timeout, this, &TCalForm::backgroundSaveTick);
+    m_backgroundSave->start();
     m_startedCleanly = drawn;
     SkipResize = false;
 }
@@ -337,6 +348,7 @@ void TCalForm::changeEvent(QEvent* event) {
 }
 
 void TCalForm::FormResize(ResizeRedraw when) {
+    endGesture();
     if (SkipResize || m_closed || isMinimized()) return;
     const bool sameSize = MainImg->width() == MainImg->clientWidth() && MainImg->height() == MainImg->clientHeight();
     if (sameSize && when == ResizeRedraw::WhenSizeChanged) return;
@@ -345,17 +357,22 @@ void TCalForm::FormResize(ResizeRedraw when) {
 }
 
 void TCalForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
+    if (FormClose()) event->accept();
+    else event->ignore();
 }
 
-void TCalForm::FormClose() {
-    if (m_closed) return;
+bool TCalForm::FormClose() {
+    endGesture();
+    if (m_closed) return true;
     SkipResize = true;
     // A text still being typed is recorded before the month is saved.
     leaveTextBox();
     InputMemo->hide();
-    SaveScribbleLog(CurrentDataFile);
+    if (!saveMonth() && !confirmQuitUnsaved()) {
+        // The user stays: the window, the month and its scribbles are as they were.
+        SkipResize = false;
+        return false;
+    }
     m_session->unbindLog();
     m_logBound = false;
     m_closed = true;
@@ -365,6 +382,8 @@ void TCalForm::FormClose() {
         IniMain->SetFormLeft2(m_palette->x());
     }
     Timer1->stop();
+    if (m_backgroundSave) m_backgroundSave->stop();
+    return true;
 }
 
 void TCalForm::storePlace(StoreWhen when) {

@@ -4,6 +4,7 @@
 
 #include "dialogs/dialogs.h"
 #include "palette/palette_host.h"
+#include "palette/tool.h"
 #include "render/month_page.h"
 #include "scribble/gml.h"
 
@@ -37,6 +38,8 @@ class DataFolderLock;
 struct StartOptions {
     QString programFile;         // beside it: the settings file (this path with ".ini") and "calendar"
     std::optional<QDate> today;  // unset: the system date
+    // How long the log must rest after its last change before it is saved in the background.
+    int backgroundSaveDelayMs = 3000;
 };
 
 class TCalForm : public QWidget, public PaletteHost {
@@ -72,6 +75,19 @@ public:
     void setTextColor(const QColor& color) override;
     void NClearClick() override;
     void scribbleModeEnded() override;
+    // Ends a drag on the page, or a drag of a text box handle, that is still in progress, before
+    // anything else touches the log or the page: a pen or eraser stroke ends where it is, as a release
+    // at its last point would; a shape or stamp being placed is cancelled, its preview removed and
+    // nothing recorded. Does nothing when no drag is in progress.
+    void endGesture() override;
+    bool gestureInProgress() const { return MouseHeld || HandleMode != -1; }
+    // Closes as the user's closing does, but asks nothing: a signal asked the program to end and
+    // nobody may be there to answer.
+    void closeUnattended();
+    // The desktop session ends: the drag in progress ends, the text being typed is committed, the
+    // month and the settings are saved. False when the month could not be saved and the user, asked
+    // because `mayAsk`, chose to stay.
+    bool commitSession(bool mayAsk);
 
     // Handlers.
     void btnSelYMClick();
@@ -132,7 +148,11 @@ protected:
 private:
     void buildControls();
     void FormCreate();
-    void FormClose();
+    // False when the user chose to stay after the month could not be saved.
+    bool FormClose();
+    // Asked after a failed save at close: true when the user quits all the same (never asked when
+    // the program ends without anyone to answer).
+    bool confirmQuitUnsaved();
     enum class ResizeRedraw { WhenSizeChanged, Always };
     void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
     void layoutControls();
@@ -147,6 +167,17 @@ private:
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
     void loadMonthFile();
     static QString refusedFileName(const QString& dataFile);
+    // Saves the log as the month's file. When another copy (a synced folder) changed the file since
+    // it was loaded or saved here, that version is kept beside it first and the user is told which
+    // file holds it. The failure messages are shown by the save itself.
+    bool saveMonth();
+    // What the month's file on disk is now, as loaded or just saved here.
+    void rememberMonthFile();
+    // Saves the month in the background once the log has rested (see StartOptions).
+    void backgroundSaveTick();
+    bool textEntryInProgress() const;
+    // Removes the temporary files a save killed half way leaves beside a month file.
+    void removeKilledSaveLeftovers();
     enum class StoreWhen { AnyState, NormalOnly };
     // The window's state, and its place and size, into the settings.
     void storePlace(StoreWhen when);
@@ -168,6 +199,8 @@ private:
     QRect stampPress(int x, int y);
     QRect stampMove(int x, int y);
     QRect stampRelease(int x, int y);
+    QRect shapeCancel();              // the rubber band removed, the object's lines taken back
+    QRect stampCancel();
     QRect textPress(int x, int y);    // the text box; the text itself is drawn when it is committed
     QRect textMove(int x, int y);
     QRect textRelease(int x, int y);
@@ -199,16 +232,37 @@ private:
     QDate CurrentDate;
     std::optional<QDate> m_today;
 
+    // The month's file as this copy last loaded or saved it; the lines it holds.
+    struct FileIdentity {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedMs = 0;
+        QByteArray hash;
+    };
+    FileIdentity m_monthFile;
+    ScribbleLines m_savedLines;
+    ScribbleLines m_lastSeenLines;  // the log at the last tick of the background save
+    qint64 m_lastChangeMs = 0;      // when the background save saw the log change last
+    int m_backgroundSaveDelayMs = 3000;
+    QTimer* m_backgroundSave = nullptr;
+    bool m_backgroundSaveFailed = false;  // reported once; quiet until a save succeeds
+
     // Mouse input.
     bool MouseHeld = false;
     bool PreviewShown = false;
     bool SkipResize = true;
     int DownX = 0, DownY = 0, PrevX = 0, PrevY = 0, LastX = 0, LastY = 0;
     int HandleMode = -1, HandleOffsetX = 0, HandleOffsetY = 0;
+    // The drag in progress: the tool it began with (a tool chosen meanwhile does not change it), the
+    // log's length before its first line, and the last position the mouse reported.
+    Tool m_gestureTool = Tool::ObjectMove;
+    size_t m_gestureLogLines = 0;
+    QPoint m_lastPointer;
     bool m_logBound = false;
     bool m_startedCleanly = false;
     bool m_closed = false;
     bool m_refused = false;
+    bool m_unattended = false;  // closing for a signal: nobody may be there to answer a question
 
     TWriteForm* m_palette = nullptr;
     TPropertyForm* m_propertyForm = nullptr;

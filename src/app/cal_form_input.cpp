@@ -14,6 +14,7 @@
 namespace tv {
 
 void TCalForm::btnSettingClick() {
+    endGesture();
     DrawingState& d = drawing();
     if (btnSetting->isChecked()) {
         if (m_palette) m_palette->show();
@@ -40,6 +41,9 @@ void TCalForm::RecordPoint(int x, int y) {
 }
 
 void TCalForm::MainImgMouseDown(Qt::MouseButton button, int x, int y) {
+    // Any press (a right click during a left drag, or a press whose drag lost its release) first
+    // ends the drag in progress, so no object is left open in the log.
+    endGesture();
     const DrawingState& d = drawing();
     if (!d.ScribbleMode || !m_logBound) return;
     if (gml().LogFull) {
@@ -49,7 +53,10 @@ void TCalForm::MainImgMouseDown(Qt::MouseButton button, int x, int y) {
     }
     MouseHeld = button == Qt::LeftButton;
     if (!MouseHeld) return;
-    switch (toolGroup(d.DrawTool)) {
+    m_gestureTool = d.DrawTool;
+    m_gestureLogLines = SaveString.size();
+    m_lastPointer = QPoint(x, y);
+    switch (toolGroup(m_gestureTool)) {
     case ToolGroup::Stroke: showChangedPart(strokePress(x, y)); break;
     case ToolGroup::Shape: showChangedPart(shapePress(x, y)); break;
     case ToolGroup::Stamp: showChangedPart(stampPress(x, y)); break;
@@ -62,7 +69,8 @@ void TCalForm::MainImgMouseMove(int x, int y) {
     const DrawingState& d = drawing();
     if (!d.ScribbleMode || gml().LogFull || !m_logBound) return;
     if (MouseHeld) {
-        switch (toolGroup(d.DrawTool)) {
+        m_lastPointer = QPoint(x, y);
+        switch (toolGroup(m_gestureTool)) {
         case ToolGroup::Stroke: showChangedPart(strokeMove(x, y)); break;
         case ToolGroup::Shape: showChangedPart(shapeMove(x, y)); break;
         case ToolGroup::Stamp: showChangedPart(stampMove(x, y)); break;
@@ -75,20 +83,25 @@ void TCalForm::MainImgMouseMove(int x, int y) {
 
 void TCalForm::MainImgMouseUp(Qt::MouseButton button, int x, int y) {
     if (button == Qt::RightButton) {
+        endGesture();
         btnSetting->setChecked(!btnSetting->isChecked());
         btnSettingClick();
         return;
     }
     const DrawingState& d = drawing();
     if (!d.ScribbleMode || !m_logBound) return;
-    MouseHeld = false;
-    if (gml().LogFull || button != Qt::LeftButton) return;
-    switch (toolGroup(d.DrawTool)) {
-    case ToolGroup::Stroke: showChangedPart(strokeRelease(x, y)); break;
-    case ToolGroup::Shape: showChangedPart(shapeRelease(x, y)); break;
-    case ToolGroup::Stamp: showChangedPart(stampRelease(x, y)); break;
-    case ToolGroup::Text: showChangedPart(textRelease(x, y)); break;
-    case ToolGroup::None: break;
+    // Only the release of a drag still in progress finishes an object: a drag that something else
+    // ended already (a month change, a right click, ...) leaves nothing for its late release to do.
+    const bool held = MouseHeld && button == Qt::LeftButton;
+    if (button == Qt::LeftButton) MouseHeld = false;
+    if (held) {
+        switch (toolGroup(m_gestureTool)) {
+        case ToolGroup::Stroke: showChangedPart(strokeRelease(x, y)); break;
+        case ToolGroup::Shape: showChangedPart(shapeRelease(x, y)); break;
+        case ToolGroup::Stamp: showChangedPart(stampRelease(x, y)); break;
+        case ToolGroup::Text: showChangedPart(textRelease(x, y)); break;
+        case ToolGroup::None: break;
+        }
     }
     showPaletteGauge();
 }

@@ -72,6 +72,7 @@ void TCalForm::composeMonth() {
     ResetScribbleLog();
     CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
     loadMonthFile();
+    rememberMonthFile();
     const auto show = qScopeGuard([this] { MainImg->showChanged(); });
     composeParts(kWholePage);
 }
@@ -86,11 +87,12 @@ void TCalForm::redrawFromLog() {
 }
 
 void TCalForm::btnSelYMClick() {
+    endGesture();
     if (m_closed || !m_logBound) return;
     pnlPickYM->hide();
     sedYY->interpretText();  // a typed year counts, brought into 1950..2099
     const QDate target(sedYY->value(), std::max(cmbMM->currentIndex(), 0) + 1, 1);
-    if (!SaveScribbleLog(CurrentDataFile)) {
+    if (!saveMonth()) {
         // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
         // window stays on that month, redrawn at the current size, so the user can try again later.
         sedYY->setValue(CurrentDate.year());
@@ -132,6 +134,7 @@ void TCalForm::btnNowClick() {
 }
 
 void TCalForm::NClearClick() {
+    endGesture();
     if (!dialogs().confirm(this, QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"))) return;
     ResetScribbleLog();
     Surface& s = MainImg->surface();
@@ -142,6 +145,7 @@ void TCalForm::NClearClick() {
 }
 
 void TCalForm::btnPropertyClick() {
+    endGesture();
     if (!m_propertyForm) return;
     storePlace(StoreWhen::AnyState);
     m_propertyForm->LoadFromSettings();
@@ -151,6 +155,7 @@ void TCalForm::btnPropertyClick() {
 }
 
 void TCalForm::btnPrintClick() {
+    endGesture();
     if (m_printForm) m_printForm->exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/page_view.h"
 #include "common/cp932.h"
+#include "dialogs/dialogs.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
 #include "scribble/gml_record.h"
@@ -34,6 +35,7 @@ void TCalForm::leaveTextBox() {
 }
 
 void TCalForm::hideTextBox() {
+    endGesture();  // a tool chosen, the palette closed: the drag in progress ends first
     // Hiding the focused box moves the focus away, which commits its text first.
     leaveTextBox();
     InputMemo->hide();
@@ -153,6 +155,13 @@ void TCalForm::InputMemoExit() {
     if (!m_logBound) return;
     const QString text = InputMemo->toPlainText();
     if (text.isEmpty()) return;
+    if (gml().LogFull) {
+        // A full log accepts no object: the text stays in the box and nothing is drawn, so that
+        // nothing is shown that a later display would not show again.
+        dialogs().message(this, MessageIcon::Information,
+                          QStringLiteral("スイマセン...　内部メモリの制限を越えたためこれ以上かけません。"));
+        return;
+    }
     const QRect b = InputMemo->geometry();
     const int L = b.left() + 2, T = b.top() - topPanelHeight() + 2;
     const QRect clip(L, T, b.width(), b.height());

@@ -41,11 +41,11 @@ QRect TCalForm::strokePress(int x, int y) {
     s.setPenMode(PenMode::Copy);
     s.setBrushStyle(BrushStyle::Solid);
     s.moveTo(x, y);
-    const bool pen = d.DrawTool == Tool::Pen;
+    const bool pen = m_gestureTool == Tool::Pen;
     if (pen) s.lineTo(x, y);
     DownX = x, DownY = y;
     PrevX = 0, PrevY = 0;
-    AddLogLines(strokeHeadLines(recordedKind(d.DrawTool), s.pen().color, s.pen().width));
+    AddLogLines(strokeHeadLines(recordedKind(m_gestureTool), s.pen().color, s.pen().width));
     RecordPoint(x, y);
     PreviewShown = false;
     return pen ? grown(QRect(x, y, 1, 1), d.PenSize) : QRect();
@@ -55,7 +55,7 @@ QRect TCalForm::strokePress(int x, int y) {
 // back onto the press point records nothing, and the eraser does nothing there.
 QRect TCalForm::strokeMove(int x, int y) {
     Surface& s = MainImg->surface();
-    if (drawing().DrawTool == Tool::Eraser) {
+    if (m_gestureTool == Tool::Eraser) {
         if (x == DownX && y == DownY) return {};
         const QRect square = EraseSquare(s, x, y, PageBitmap.image, PageBitmap.eraserWidth, PageBitmap.eraserHeight);
         RecordPoint(x, y);
@@ -71,7 +71,7 @@ QRect TCalForm::strokeMove(int x, int y) {
 // move was adds a dot, which the segment's end would otherwise lack); the eraser records nothing more.
 QRect TCalForm::strokeRelease(int x, int y) {
     QRect part;
-    if (drawing().DrawTool == Tool::Pen) {
+    if (m_gestureTool == Tool::Pen) {
         Surface& s = MainImg->surface();
         const QPoint from = s.penPos();
         s.lineTo(x, y);
@@ -89,13 +89,13 @@ QRect TCalForm::shapePress(int x, int y) {
     Surface& s = MainImg->surface();
     setPenForTool();
     s.setPenMode(PenMode::Invert);
-    if (isFilled(d.DrawTool)) s.setBrushColor(d.DrawColor);
-    else if (d.DrawTool != Tool::Line) s.setBrushStyle(BrushStyle::Clear);
+    if (isFilled(m_gestureTool)) s.setBrushColor(d.DrawColor);
+    else if (m_gestureTool != Tool::Line) s.setBrushStyle(BrushStyle::Clear);
     s.moveTo(x, y);
     DownX = x, DownY = y;
     PrevX = 0, PrevY = 0;
     LastX = x, LastY = y;
-    AddLogLines(strokeHeadLines(recordedKind(d.DrawTool), d.DrawColor, d.PenSize));
+    AddLogLines(strokeHeadLines(recordedKind(m_gestureTool), d.DrawColor, d.PenSize));
     RecordPoint(x, y);
     PreviewShown = false;
     return {};
@@ -104,7 +104,7 @@ QRect TCalForm::shapePress(int x, int y) {
 // Inverting the last preview again removes it; the new one is drawn to the pointer.
 QRect TCalForm::shapeMove(int x, int y) {
     Surface& s = MainImg->surface();
-    const ObjectKind kind = recordedKind(drawing().DrawTool);
+    const ObjectKind kind = recordedKind(m_gestureTool);
     if (PreviewShown) DrawScribbleShape(s, kind, DownX, DownY, LastX, LastY);
     DrawScribbleShape(s, kind, DownX, DownY, x, y);
     const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.pen().width);
@@ -115,13 +115,27 @@ QRect TCalForm::shapeMove(int x, int y) {
 // The last preview goes (after no movement it has length zero) and the shape is drawn for good.
 QRect TCalForm::shapeRelease(int x, int y) {
     Surface& s = MainImg->surface();
-    const ObjectKind kind = recordedKind(drawing().DrawTool);
+    const ObjectKind kind = recordedKind(m_gestureTool);
     DrawScribbleShape(s, kind, DownX, DownY, LastX, LastY);
     s.setPenMode(PenMode::Copy);
     DrawScribbleShape(s, kind, DownX, DownY, x, y);
     const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.pen().width);
     RecordPoint(x, y);
     EndScribbleObject();
+    return part;
+}
+
+// A shape ended by something other than its release: the last preview is inverted away (the page is
+// as it was before the press, bit for bit) and the lines recorded at the press are taken back.
+QRect TCalForm::shapeCancel() {
+    Surface& s = MainImg->surface();
+    QRect part;
+    if (PreviewShown) {
+        DrawScribbleShape(s, recordedKind(m_gestureTool), DownX, DownY, LastX, LastY);
+        part = grown(boxOf(DownX, DownY, LastX, LastY), s.pen().width);
+    }
+    s.setPenMode(PenMode::Copy);
+    SaveString.resize(std::min(SaveString.size(), m_gestureLogLines));
     return part;
 }
 
@@ -167,6 +181,19 @@ QRect TCalForm::stampRelease(int x, int y) {
     AddLogLines(stampHeadLines(d.StampIndex));
     RecordPoint(x, y);
     EndScribbleObject();
+    return part;
+}
+
+// A stamp ended by something other than its release: its preview goes; nothing was recorded yet.
+QRect TCalForm::stampCancel() {
+    Surface& s = MainImg->surface();
+    QRect part;
+    if (PreviewShown) {
+        s.rectangle(LastX, LastY, LastX + PrevX, LastY + PrevY);
+        part = grown(QRect(LastX, LastY, PrevX, PrevY), s.pen().width);
+    }
+    s.setPenMode(PenMode::Copy);
+    PrevX = 0, PrevY = 0;
     return part;
 }
 

@@ -34,8 +34,9 @@ void DialogSeam::message(QWidget* parent, MessageIcon icon, const QString& text)
     box.exec();
 }
 
-bool DialogSeam::confirm(QWidget* parent, const QString& text) {
+bool DialogSeam::confirm(QWidget* parent, const QString& text, DefaultAnswer preset) {
     QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(preset == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -17,13 +17,16 @@ class QPrinter;
 
 namespace tv {
 
+// The answer a question's Enter key gives.
+enum class DefaultAnswer { Yes, No };
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
     // A message box with an OK button and the application's title.
     virtual void message(QWidget* parent, MessageIcon icon, const QString& text);
     // A question with Yes and No; true only for Yes.
-    virtual bool confirm(QWidget* parent, const QString& text);
+    virtual bool confirm(QWidget* parent, const QString& text, DefaultAnswer preset = DefaultAnswer::Yes);
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
     // The text tool's font dialog, which also offers the colour of the text.

@@ -24,6 +24,8 @@ public:
     virtual void NClearClick() = 0;
     // Scribble mode ended with the palette's closing: raise "書きなぐり", arrow cursor on the page.
     virtual void scribbleModeEnded() = 0;
+    // A drag on the page still in progress ends before the palette touches the log or the page.
+    virtual void endGesture() {}
 };
 
 }  // namespace tv

@@ -77,6 +77,7 @@ void TWriteForm::FontSettingClick() {
 }
 
 void TWriteForm::SpeedButton7Click() {
+    m_host.endGesture();
     try {
         UndoLastObject();
         m_host.drawMonthPage(PagePart::FirstPass | PagePart::Scribbles);

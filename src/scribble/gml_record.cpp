@@ -72,7 +72,9 @@ std::vector<std::string> textTailLines(const TextFields& text) {
         std::string(text.underline ? kUnderline : kStyleOff),
         std::string(text.strikeOut ? kStrikeOut : kStyleOff),
     };
-    out.insert(out.end(), text.lines.begin(), text.lines.end());
+    // A line of the text that reads exactly "!!" would end the object there: it is kept with a
+    // trailing blank, which looks the same on the page.
+    for (const std::string& line : text.lines) out.push_back(line == kObjectEnd ? line + ' ' : line);
     return out;
 }
 

@@ -75,7 +75,8 @@ std::string pointLine(const PointValue& point);
 std::vector<std::string> strokeHeadLines(ObjectKind kind, int color, int width);
 // Kind and colour: the head of a text object, before its point.
 std::vector<std::string> textHeadLines(int color);
-// Face, size, the four style words and the text's lines: a text object after its point.
+// Face, size, the four style words and the text's lines: a text object after its point. A line that
+// reads exactly "!!" gets a trailing blank, so it cannot end the object.
 std::vector<std::string> textTailLines(const TextFields& text);
 // Kind and stamp number: the head of a stamp object, before its point.
 std::vector<std::string> stampHeadLines(int stamp);

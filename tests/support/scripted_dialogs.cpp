@@ -19,8 +19,9 @@ void ScriptedDialogs::message(QWidget*, MessageIcon icon, const QString& text) {
     busyCursorAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr);
 }
 
-bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
+bool ScriptedDialogs::confirm(QWidget*, const QString& text, DefaultAnswer preset) {
     confirmations << text;
+    confirmDefaults.push_back(preset);
     if (confirmAnswers.empty()) return false;
     bool a = confirmAnswers.front();
     confirmAnswers.pop_front();

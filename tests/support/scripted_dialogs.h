@@ -17,7 +17,7 @@ public:
     ~ScriptedDialogs() override;  // restores the real dialogs
 
     void message(QWidget* parent, MessageIcon icon, const QString& text) override;
-    bool confirm(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text, DefaultAnswer preset = DefaultAnswer::Yes) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     // Answered from fontAnswers; the colour from textColorAnswers, or the starting colour.
@@ -30,6 +30,7 @@ public:
     // For each message: whether the application's busy (override) cursor was still showing over it.
     std::vector<bool> busyCursorAtMessage;
     QStringList confirmations;
+    std::vector<DefaultAnswer> confirmDefaults;  // the preset answer of each question, in order
     QColor lastColorInitial;
     QFont lastFontInitial;
     QColor lastTextColorInitial;

@@ -1,0 +1,199 @@
+// What keeps the month's scribbles whole whatever else happens: a drag in progress is ended before
+// anything else touches the log or the page; a close whose save failed asks first; signals and the
+// session's end close in order; the month is saved in the background; a file another copy changed is
+// kept aside rather than overwritten.
+#include "app/cal_form.h"
+
+#include "app/tool_groups.h"
+
+#include "common/messages.h"
+#include "dialogs/dialogs.h"
+#include "palette/write_form.h"
+#include "settings/ini_main.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace tv {
+
+void TCalForm::endGesture() {
+    if (HandleMode != -1) {
+        // A handle drag ends as its release would: the handles come back around the box.
+        HandleMode = -1;
+        if (InputMemo->isVisible()) placeHandles();
+    }
+    if (!MouseHeld) return;
+    MouseHeld = false;
+    switch (toolGroup(m_gestureTool)) {
+    case ToolGroup::Stroke:
+        // Finished where it is, as a release at the last reported position would finish it.
+        showChangedPart(strokeRelease(m_lastPointer.x(), m_lastPointer.y()));
+        break;
+    case ToolGroup::Shape: showChangedPart(shapeCancel()); break;
+    case ToolGroup::Stamp: showChangedPart(stampCancel()); break;
+    case ToolGroup::Text:
+        // The box stays where the drag left it, with its handles, ready for typing.
+        showChangedPart(textRelease(m_lastPointer.x(), m_lastPointer.y()));
+        break;
+    case ToolGroup::None: break;
+    }
+    showPaletteGauge();
+}
+
+bool TCalForm::confirmQuitUnsaved() {
+    if (m_unattended) return true;
+    return dialogs().confirm(this,
+                             QStringLiteral("この月のかきなぐりデータを保存できませんでした。\r\n"
+                                            "このまま終了すると、前回の保存の後にかいたものは失われます。\r\n"
+                                            "終了しますか？"),
+                             DefaultAnswer::No);
+}
+
+void TCalForm::closeUnattended() {
+    m_unattended = true;
+    close();
+}
+
+bool TCalForm::commitSession(bool mayAsk) {
+    if (m_closed || !m_logBound) return true;
+    endGesture();
+    leaveTextBox();
+    const bool saved = saveMonth();
+    storePlace(StoreWhen::NormalOnly);
+    if (m_palette) {
+        IniMain->SetFormTop2(m_palette->y());
+        IniMain->SetFormLeft2(m_palette->x());
+    }
+    IniMain->SaveSettings();
+    if (saved || !mayAsk) return true;
+    return confirmQuitUnsaved();
+}
+
+namespace {
+
+// The file's size and time; its content hash only when those differ from `known` (a file whose
+// size and time are unchanged is taken to be the same file without reading it).
+struct DiskFile {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+};
+
+DiskFile statFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return {};
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+QByteArray hashOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+// A name beside the month file that the program never reads as a month.
+QString conflictFileName(const QString& dataFile) {
+    const QString base = dataFile + QStringLiteral(".conflict-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+}  // namespace
+
+void TCalForm::rememberMonthFile() {
+    const DiskFile now = statFile(CurrentDataFile);
+    m_monthFile = FileIdentity{now.exists, now.size, now.modifiedMs, now.exists ? hashOf(CurrentDataFile) : QByteArray()};
+    m_savedLines = SaveString;
+    m_lastSeenLines = SaveString;
+}
+
+bool TCalForm::saveMonth() {
+    // Another copy of the program (on another machine sharing the folder) may have written the file
+    // since this one loaded it: the lock file does not reach across machines.
+    const DiskFile now = statFile(CurrentDataFile);
+    bool changedElsewhere = false;
+    if (now.exists != m_monthFile.exists) {
+        changedElsewhere = now.exists;  // a file gone meanwhile is simply written again
+    } else if (now.exists && (now.size != m_monthFile.size || now.modifiedMs != m_monthFile.modifiedMs)) {
+        changedElsewhere = hashOf(CurrentDataFile) != m_monthFile.hash;
+    }
+    QString keptAside;
+    if (changedElsewhere) {
+        keptAside = conflictFileName(CurrentDataFile);
+        if (!QFile::rename(CurrentDataFile, keptAside) && !QFile::copy(CurrentDataFile, keptAside)) keptAside.clear();
+    }
+    const bool saved = SaveScribbleLog(CurrentDataFile);
+    if (saved) {
+        rememberMonthFile();
+        m_backgroundSaveFailed = false;
+    }
+    if (changedElsewhere) {
+        dialogs().message(this, MessageIcon::Warning,
+                          keptAside.isEmpty()
+                              ? QStringLiteral("この月のデータファイルは別の場所で変更されていましたが、その版を残せませんでした。\r\n%1")
+                                    .arg(QDir::toNativeSeparators(CurrentDataFile))
+                              : QStringLiteral("この月のデータファイルは別の場所で変更されていました。\r\n"
+                                               "その版は次のファイルに残しました。\r\n%1")
+                                    .arg(QDir::toNativeSeparators(keptAside)));
+    }
+    return saved;
+}
+
+bool TCalForm::textEntryInProgress() const {
+    return InputMemo->isVisible() && focusWidget() == InputMemo && !InputMemo->toPlainText().isEmpty();
+}
+
+void TCalForm::backgroundSaveTick() {
+    if (m_closed || !m_logBound || SkipResize) return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // Nothing is written while drawing or typing; the rest starts again when they end.
+    if (gestureInProgress() || textEntryInProgress()) {
+        m_lastChangeMs = now;
+        return;
+    }
+    if (SaveString == m_savedLines) {
+        m_lastSeenLines = SaveString;
+        return;
+    }
+    if (SaveString != m_lastSeenLines) {
+        m_lastSeenLines = SaveString;
+        m_lastChangeMs = now;
+        return;
+    }
+    if (now - m_lastChangeMs < m_backgroundSaveDelayMs) return;
+    bool saved = false;
+    if (m_backgroundSaveFailed) {
+        // Reported once already: tried again quietly until a save succeeds.
+        const MessageHandler shown = setMessageHandler([](MessageIcon, const QString&) {});
+        saved = saveMonth();
+        setMessageHandler(shown);
+    } else {
+        saved = saveMonth();
+    }
+    if (!saved) {
+        m_backgroundSaveFailed = true;
+        m_lastChangeMs = now;  // the next try after another rest
+    }
+}
+
+void TCalForm::removeKilledSaveLeftovers() {
+    // A save writes MEPOyyyymm.DAT.XXXXXX first and renames it; one killed half way leaves that
+    // file. Only names of exactly that form go, never a month file or a file kept aside.
+    static const QRegularExpression leftover(QStringLiteral("^MEPO[0-9]{6}\\.DAT\\.[A-Za-z0-9]{6}$"));
+    QDir folder(DataFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (leftover.match(name).hasMatch()) folder.remove(name);
+    }
+}
+
+}  // namespace tv
