@@ -23,6 +23,7 @@ public:
     TCalForm& main() { return *m_main; }
     TWriteForm& palette() { return *m_palette; }
     TPropertyForm& propertyForm() { return *m_propertyForm; }
+    TPrtsetForm& printForm() { return *m_printForm; }
 
 private:
     std::unique_ptr<TCalForm> m_main;

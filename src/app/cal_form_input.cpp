@@ -29,6 +29,8 @@ void TCalForm::btnSettingClick() {
 }
 
 void TCalForm::scribbleModeEnded() {
+    // A drag still in progress ends before the palette's closing redraws anything.
+    endGesture();
     drawing().ScribbleMode = false;
     btnSetting->setChecked(false);
     MainImg->setCursor(Qt::ArrowCursor);
