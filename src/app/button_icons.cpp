@@ -1,16 +1,16 @@
 #include "app/button_icons.h"
 
+#include "palette/painted_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace tv {
 
-QIcon buttonIcon(ButtonPicture picture) {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+namespace {
+
+// Draws the picture in a square of 20 x 20 units.
+void drawPicture(QPainter& p, ButtonPicture picture) {
     const QColor ink(40, 40, 60);
     p.setPen(QPen(ink, 1.6));
     switch (picture) {
@@ -84,7 +84,12 @@ QIcon buttonIcon(ButtonPicture picture) {
         break;
     }
     }
-    return QIcon(pm);
+}
+
+}  // namespace
+
+QIcon buttonIcon(ButtonPicture picture) {
+    return paintedIcon([picture](QPainter& p) { drawPicture(p, picture); }, 20);
 }
 
 }  // namespace tv

@@ -86,12 +86,12 @@ void TCalForm::buildControls() {
     auto* left = new QHBoxLayout(TopRPanel);
     left->setContentsMargins(1, 1, 1, 1);
     left->setSpacing(1);
-    btnClose = flatButton(TopRPanel, "btnClose", QStringLiteral("終了"), ButtonPicture::Close);
+    btnClose = flatButton(TopRPanel, "btnClose", QStringLiteral("終了 [Ctrl+Q]"), ButtonPicture::Close);
     // The close button carries its caption beside its picture.
     btnClose->setText(QStringLiteral("終了"));
     btnClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnClose->setFixedSize(btnClose->sizeHint().width(), 25);
-    btnPrint = flatButton(TopRPanel, "btnPrint", QStringLiteral("イメージの印刷"), ButtonPicture::Print);
+    btnPrint = flatButton(TopRPanel, "btnPrint", QStringLiteral("イメージの印刷 [Ctrl+P]"), ButtonPicture::Print);
     btnPrev = flatButton(TopRPanel, "btnPrev", QStringLiteral("前月へ移動 [PageUp]"), ButtonPicture::Prev);
     btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
     btnCalChg = flatButton(TopRPanel, "btnCalChg", QStringLiteral("年月を変更する"), ButtonPicture::Calendar);
@@ -118,6 +118,7 @@ void TCalForm::buildControls() {
     btnSelYM->setObjectName(QStringLiteral("btnSelYM"));
     btnNow = new QPushButton(QStringLiteral("本日へ移動"), pnlPickYM);
     btnNow->setObjectName(QStringLiteral("btnNow"));
+    btnNow->setToolTip(QStringLiteral("本日へ移動 [Home]"));
     pick->addWidget(sedYY);
     pick->addWidget(new QLabel(QStringLiteral("年"), pnlPickYM));
     pick->addWidget(cmbMM);
@@ -154,6 +155,7 @@ void TCalForm::buildControls() {
     MainImg->onMouseDown = [this](Qt::MouseButton b, int x, int y) { MainImgMouseDown(b, x, y); };
     MainImg->onMouseMove = [this](int x, int y) { MainImgMouseMove(x, y); };
     MainImg->onMouseUp = [this](Qt::MouseButton b, int x, int y) { MainImgMouseUp(b, x, y); };
+    MainImg->onScaleChanged = [this] { FormResize(ResizeRedraw::WhenSizeChanged); };
 
     InputMemo = new QPlainTextEdit(this);
     InputMemo->setObjectName(QStringLiteral("InputMemo"));
@@ -350,7 +352,7 @@ void TCalForm::changeEvent(QEvent* event) {
 void TCalForm::FormResize(ResizeRedraw when) {
     endGesture();
     if (SkipResize || m_closed || isMinimized()) return;
-    const bool sameSize = MainImg->width() == MainImg->clientWidth() && MainImg->height() == MainImg->clientHeight();
+    const bool sameSize = MainImg->bitmapFits();
     if (sameSize && when == ResizeRedraw::WhenSizeChanged) return;
     if (!sameSize) MainImg->resizeBitmap();
     btnSelYMClick();
@@ -423,6 +425,7 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         QWidget* first = QApplication::focusWidget();
         if (!first || (first != this && !isAncestorOf(first))) first = this;
         if (watched != first) break;
+        if (commandKey(static_cast<QKeyEvent*>(event))) return true;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) break;
         btnPrevClick(key == Qt::Key_PageUp ? btnPrev : btnNext);

@@ -17,6 +17,7 @@ class QComboBox;
 class QDateTime;
 class QLocale;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
@@ -88,6 +89,7 @@ public:
     // month and the settings are saved. False when the month could not be saved and the user, asked
     // because `mayAsk`, chose to stay.
     bool commitSession(bool mayAsk);
+    void redoLastObject() override;
 
     // Handlers.
     void btnSelYMClick();
@@ -97,6 +99,12 @@ public:
     void btnPropertyClick();
     void btnPrintClick();
     void btnSettingClick();
+    // Undo of the last object, as the palette's Undo does it.
+    void undoClick();
+
+    // The command keys of the main window.
+    enum class KeyCommand { None, Undo, Redo, Print, Close, Today };
+    static KeyCommand keyCommand(const QKeyEvent& event);
     void Timer1Timer();
     // The clock's text: the date in the locale's short format and the time in its long format,
     // without a time zone.
@@ -144,6 +152,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Acts on a command key unless a control is being typed in; true when the key was taken.
+    bool commandKey(QKeyEvent* event);
 
 private:
     void buildControls();
@@ -164,6 +174,11 @@ private:
     // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
     // count is taken from the replay, also when it throws.
     void composeParts(unsigned parts);
+    // After an undo or redo: the whole page and the scribbles; with the palette closed also the
+    // layers that lie over them.
+    void redrawAfterLogChange();
+    // The layers set to lie over the scribbles, drawn over them again.
+    void coverScribbles();
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
     void loadMonthFile();
     static QString refusedFileName(const QString& dataFile);

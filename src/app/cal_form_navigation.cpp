@@ -101,14 +101,17 @@ void TCalForm::btnSelYMClick() {
         showPaletteGauge();
         return;
     }
+    // A redraw of the month shown (a resize, the settings) keeps what can be redone; another month ends it.
+    std::vector<ScribbleLines> undone;
+    if (target.year() == CurrentDate.year() && target.month() == CurrentDate.month()) undone = std::move(gml().Undone);
     CurrentDate = target;
-    if (MainImg->width() != MainImg->clientWidth() || MainImg->height() != MainImg->clientHeight())
-        MainImg->resizeBitmap();
+    if (!MainImg->bitmapFits()) MainImg->resizeBitmap();
     Surface& s = MainImg->surface();
     s.setBrushColor(0xFFFFFF);
     s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     s.setPenWidth(1);
     guarded([&] { composeMonth(); });
+    if (!undone.empty()) gml().Undone = std::move(undone);
     showPaletteGauge();
 }
 

@@ -1,5 +1,7 @@
 #include "palette/button_pictures.h"
 
+#include "palette/painted_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -12,13 +14,7 @@ namespace {
 constexpr int S = kButtonPictureSize;
 
 QIcon draw(const std::function<void(QPainter&)>& paint, bool smooth = true) {
-    QPixmap pixmap(S, S);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, smooth);
-    paint(p);
-    p.end();
-    return QIcon(pixmap);
+    return paintedIcon(paint, S, smooth);
 }
 
 const QColor kInk(40, 40, 40);

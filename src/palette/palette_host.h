@@ -26,6 +26,8 @@ public:
     virtual void scribbleModeEnded() = 0;
     // A drag on the page still in progress ends before the palette touches the log or the page.
     virtual void endGesture() {}
+    // Takes back the object undone last, when there is one, and shows the page with it.
+    virtual void redoLastObject() = 0;
 };
 
 }  // namespace tv

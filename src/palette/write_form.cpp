@@ -196,7 +196,7 @@ void TWriteForm::buildEditBox() {
     m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
     m_groupBox1->setGeometry(0, 152, 137, 73);
 
-    auto* undo = makeButton(m_groupBox1, "SpeedButton7", QRect(10, 16, 63, 25), u16(u"元に戻す"));
+    auto* undo = makeButton(m_groupBox1, "SpeedButton7", QRect(10, 16, 63, 25), u16(u"元に戻す [Ctrl+Z]"));
     undo->setText(QStringLiteral("Undo"));
     undo->setIcon(undoPicture());
     connect(undo, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });

@@ -92,8 +92,17 @@ void TWriteForm::SpeedButton7Click() {
 }
 
 void TWriteForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace) {
+    // Backspace and the main window's keys for undo and redo.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier, ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Backspace || (ctrl && event->key() == Qt::Key_Z)) {
         SpeedButton7Click();
+        event->accept();
+        return;
+    }
+    if ((ctrl && event->key() == Qt::Key_Y) || (ctrlShift && event->key() == Qt::Key_Z)) {
+        m_host.redoLastObject();
+        ShowMemory();
         event->accept();
         return;
     }

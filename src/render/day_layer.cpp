@@ -88,15 +88,16 @@ private:
     PenState m_pen;
 };
 
-// The text at its place with an outline: four copies one pixel off in each direction, then the text.
+// The text at its place with an outline: four copies one line width off in each direction, then the text.
 void outlinedText(Surface& canvas, QPoint at, const QString& text, bool outline, int outlineColour, bool fill,
                   int fillColour) {
     if (outline) {
+        const int d = canvas.drawnWidth(1);
         canvas.setFontColor(outlineColour);
-        canvas.textOut(at.x() - 1, at.y(), text);
-        canvas.textOut(at.x() + 1, at.y(), text);
-        canvas.textOut(at.x(), at.y() - 1, text);
-        canvas.textOut(at.x(), at.y() + 1, text);
+        canvas.textOut(at.x() - d, at.y(), text);
+        canvas.textOut(at.x() + d, at.y(), text);
+        canvas.textOut(at.x(), at.y() - d, text);
+        canvas.textOut(at.x(), at.y() + d, text);
     }
     if (fill) {
         canvas.setFontColor(fillColour);
@@ -187,7 +188,7 @@ void PaintCalLine(Surface& canvas, int year, int month, const Band& band, bool p
             canvas.setPenColor(0x404040);
             canvas.setPenWidth(2);
         }
-        if (c.use[3]) canvas.rectangle(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
+        if (c.use[3]) canvas.frame(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
     });
 }
 

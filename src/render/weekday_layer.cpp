@@ -70,7 +70,7 @@ void PaintYobiLine(Surface& canvas, int /*year*/, int /*month*/, const Band& ban
         canvas.setPenWidth(1);
         if (!c.use[3]) continue;
         const CellRect cell = headerCell(band, j);
-        canvas.rectangle(cell.left, cell.top, cell.right, cell.bottom);
+        canvas.frame(cell.left, cell.top, cell.right, cell.bottom);
     }
 }
 

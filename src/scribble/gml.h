@@ -29,6 +29,9 @@ struct GmlState {
     bool LogFull = false;
     StampImages StampPictures;  // empty where no picture file exists
     StampImages StampMasks;
+    // The objects undone since the last new object or reset, each without its closing "!!", the one
+    // undone last at the back; redo takes them back in reverse order.
+    std::vector<ScribbleLines> Undone;
 };
 GmlState& gml();
 
@@ -38,7 +41,10 @@ void DetachScribbleLog();
 void ResetScribbleLog();
 void AddLogLine(std::string_view text);  // CR LF inside the text ends a line
 void EndScribbleObject();
-void UndoLastObject();
+void UndoLastObject();  // the object's lines are kept for RedoLastObject
+// Appends the object undone last and ends it again; does nothing when nothing is kept or the log is full.
+void RedoLastObject();
+bool CanRedo();
 int LogLineCount();
 std::string LogLine(int index);  // an index at or beyond the end reads as an empty line
 

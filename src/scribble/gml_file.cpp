@@ -86,6 +86,7 @@ bool SaveScribbleLog(const QString& path) {
 LoadResult LoadScribbleLog(const QString& path) {
     ScribbleLines& lines = *gml().store;
     lines.clear();
+    gml().Undone.clear();  // another log: nothing undone belongs to it
 
     QFile file(path);
     QByteArray bytes;

@@ -1,6 +1,7 @@
-// The scribble log: its lines, the object counter and the undo of the last object.
+// The scribble log: its lines, the object counter, and the undo and redo of the last object.
 #include "scribble/gml.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace tv {
@@ -17,13 +18,7 @@ ScribbleLines& lines() {
     return *gml().store;
 }
 
-}  // namespace
-
-void AttachScribbleLog(ScribbleLines& store) { gml().store = &store; }
-
-void DetachScribbleLog() { gml().store = nullptr; }
-
-void ResetScribbleLog() {
+void resetLines() {
     ScribbleLines& l = lines();
     l.clear();
     l.emplace_back(kLogTitle);
@@ -31,6 +26,24 @@ void ResetScribbleLog() {
     l.emplace_back("!!");
     gml().ObjectCount = 0;
     gml().LogFull = false;
+}
+
+void endObject() {
+    lines().emplace_back("!!");
+    GmlState& s = gml();
+    ++s.ObjectCount;
+    if (s.ObjectCount >= kMaxObjects) s.LogFull = true;
+}
+
+}  // namespace
+
+void AttachScribbleLog(ScribbleLines& store) { gml().store = &store; }
+
+void DetachScribbleLog() { gml().store = nullptr; }
+
+void ResetScribbleLog() {
+    resetLines();
+    gml().Undone.clear();
 }
 
 void AddLogLine(std::string_view text) {
@@ -50,32 +63,49 @@ void AddLogLine(std::string_view text) {
 }
 
 void EndScribbleObject() {
-    lines().emplace_back("!!");
-    GmlState& s = gml();
-    ++s.ObjectCount;
-    if (s.ObjectCount >= kMaxObjects) s.LogFull = true;
+    // A new object: what was undone before it can no longer be redone.
+    gml().Undone.clear();
+    endObject();
 }
 
 void UndoLastObject() {
     ScribbleLines& l = lines();
     if (l.empty()) {
-        ResetScribbleLog();
+        resetLines();
         return;
     }
     l.pop_back();  // the "!!" that closes the last object
     // Back to the "!!" in front of the object's kind line; the further lines of a text go with it.
+    ScribbleLines removed;
     for (;;) {
         if (l.empty()) {
-            ResetScribbleLog();
+            // No object was left (the header went with it): the log starts afresh, and what was
+            // undone before can still be redone.
+            resetLines();
             return;
         }
         if (l.back() == "!!") break;
+        removed.push_back(std::move(l.back()));
         l.pop_back();
     }
+    std::reverse(removed.begin(), removed.end());
     GmlState& s = gml();
+    s.Undone.push_back(std::move(removed));
     --s.ObjectCount;
     s.LogFull = s.ObjectCount >= kMaxObjects;
 }
+
+void RedoLastObject() {
+    GmlState& s = gml();
+    if (s.Undone.empty() || s.LogFull) return;
+    ScribbleLines object = std::move(s.Undone.back());
+    s.Undone.pop_back();
+    ScribbleLines& l = lines();
+    for (std::string& line : object) l.push_back(std::move(line));
+    endObject();
+}
+
+bool CanRedo() { return !gml().Undone.empty(); }
 
 int LogLineCount() { return static_cast<int>(lines().size()); }
 

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 namespace {
@@ -63,6 +64,12 @@ Surface::Surface(PaperPage* paper) : m_image(paper->metricsImage()), m_paper(pap
 int Surface::width() const { return m_paper ? m_paper->size().width() : m_image->width(); }
 int Surface::height() const { return m_paper ? m_paper->size().height() : m_image->height(); }
 
+int Surface::drawnWidth(int width) const {
+    const int w = std::clamp(width, 1, kMaxPenWidth);
+    if (m_lineScale == 1.0) return w;
+    return std::clamp(static_cast<int>(std::nearbyint(w * m_lineScale)), 1, kMaxPenWidth);
+}
+
 Surface::~Surface() { flush(); }
 
 void Surface::flush() {
@@ -84,7 +91,7 @@ QPainter& Surface::painter() {
 
 void Surface::applyPen(QPainter& p, const QColor& color) {
     // A pen stroke sets the same pen for every segment; the QPen is built only when it changes.
-    const int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
+    const int width = drawnWidth(m_pen.width);
     const QRgb rgb = color.rgba();
     if (!m_penCache || m_penCacheWidth != width || m_penCacheRgb != rgb) {
         // A one-pixel flat-capped line leaves out its last pixel, as the GDI does; wide GDI pens have
@@ -119,7 +126,7 @@ void Surface::lineTo(int x, int y) {
     if (from == m_penPos) {
         // A line from a point to itself: nothing with a one-pixel pen, as the GDI does; a wide pen
         // with its round ends leaves a dot.
-        const int width = std::clamp(m_pen.width, 1, kMaxPenWidth);
+        const int width = drawnWidth(m_pen.width);
         if (width == 1) return;
         QPainterPath dot;
         dot.addEllipse(QPointF(x + 0.5, y + 0.5), width / 2.0, width / 2.0);
@@ -152,6 +159,33 @@ void Surface::fillRect(int left, int top, int right, int bottom) {
 void Surface::rectangle(int left, int top, int right, int bottom) { drawShape(Rect, left, top, right, bottom); }
 void Surface::ellipse(int left, int top, int right, int bottom) { drawShape(Ellipse, left, top, right, bottom); }
 
+void Surface::frame(int left, int top, int right, int bottom) {
+    if (m_lineScale == 1.0 || m_paper) {
+        rectangle(left, top, right, bottom);
+        return;
+    }
+    // A wide pen centred on the edge would stand half outside the rectangle, where a neighbour's
+    // frame or the picture's edge may cover or cut it.
+    if (m_image->isNull()) return;
+    const QRect box = normalized(left, top, right, bottom);
+    if (box.isEmpty()) return;
+    const int w = std::min({drawnWidth(m_pen.width), (box.width() + 1) / 2, (box.height() + 1) / 2});
+    const QRect bands[] = {QRect(box.left(), box.top(), box.width(), w),
+                           QRect(box.left(), box.bottom() - w + 1, box.width(), w),
+                           QRect(box.left(), box.top() + w, w, box.height() - 2 * w),
+                           QRect(box.right() - w + 1, box.top() + w, w, box.height() - 2 * w)};
+    QPainter& p = painter();
+    if (m_pen.mode == PenMode::Invert) {
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        for (const QRect& b : bands)
+            if (!b.isEmpty()) p.fillRect(b.intersected(m_image->rect()), Qt::black);
+        return;
+    }
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& b : bands)
+        if (!b.isEmpty()) p.fillRect(b.intersected(m_image->rect()), colorFromRef(m_pen.color));
+}
+
 static void paintShape(QPainter& p, int kind, const QRect& box) {
     // box covers box.left()..box.right() inclusive in Qt terms, i.e. the GDI rectangle minus its edge.
     if (box.width() == 1 && box.height() == 1 && p.pen().widthF() <= 1.0) {
@@ -171,7 +205,7 @@ void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
     if (m_image->isNull()) return;
     QRect box = normalized(left, top, right, bottom);
     if (box.width() < 1 || box.height() < 1) return;  // an empty box draws nothing
-    const int margin = std::clamp(m_pen.width, 1, kMaxPenWidth);
+    const int margin = drawnWidth(m_pen.width);
     if (!box.adjusted(-margin, -margin, margin, margin).intersects(m_image->rect())) return;
     if (m_pen.mode == PenMode::Invert) {
         drawShapeInverted(kind, box);
@@ -188,7 +222,7 @@ void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
 void Surface::drawShapeInverted(int kind, const QRect& box) {
     // The shape is drawn white on black into a scratch image and XORed onto the page: every covered
     // pixel is inverted exactly once, so drawing the same shape twice restores the page bit for bit.
-    const int margin = std::clamp(m_pen.width, 1, kMaxPenWidth) + 1;
+    const int margin = drawnWidth(m_pen.width) + 1;
     QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(
         m_image->rect().adjusted(-margin, -margin, margin, margin));
     if (area.isEmpty()) return;

@@ -68,6 +68,13 @@ public:
     void setPenWidth(int width) { m_pen.width = width; }
     void setPenMode(PenMode mode) { m_pen.mode = mode; }
 
+    // Pen widths are drawn this many times as wide, rounded: a picture made at a display scale
+    // looks as it does at 1, only sharper. The pen keeps the width it was given.
+    void setLineScale(double scale) { m_lineScale = scale > 0 ? scale : 1.0; }
+    double lineScale() const { return m_lineScale; }
+    // A pen width as this surface draws it: at least 1.
+    int drawnWidth(int width) const;
+
     // Brush. Setting a colour makes the brush solid.
     void setBrushColor(int ref) { m_brushColor = ref; m_brushStyle = BrushStyle::Solid; }
     void setBrushStyle(BrushStyle style) { m_brushStyle = style; }
@@ -90,6 +97,9 @@ public:
     void fillRect(int left, int top, int right, int bottom);
     void rectangle(int left, int top, int right, int bottom);
     void ellipse(int left, int top, int right, int bottom);
+    // A frame of the page: at a line scale of 1 the rectangle's outline; otherwise the outermost
+    // covered pixels as wide as the pen draws, so every frame line has the same width.
+    void frame(int left, int top, int right, int bottom);
 
     // Text with its top-left corner at (x, y); no background while the brush is clear.
     void textOut(int x, int y, const QString& text);
@@ -147,6 +157,7 @@ private:
     QRgb m_penCacheRgb = 0;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     QPoint m_penPos;
+    double m_lineScale = 1.0;
 };
 
 }  // namespace tv

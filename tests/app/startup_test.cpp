@@ -47,7 +47,7 @@ TEST_F(Startup, CloseButtonShowsItsCaptionBesideItsPicture) {
     writeSettings(800, 600);
     start();
     EXPECT_EQ(form().btnClose->text(), QStringLiteral("終了"));
-    EXPECT_EQ(form().btnClose->toolTip(), QStringLiteral("終了"));
+    EXPECT_EQ(form().btnClose->toolTip(), QStringLiteral("終了 [Ctrl+Q]"));
     EXPECT_EQ(form().btnClose->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_FALSE(form().btnClose->icon().isNull());
     EXPECT_GE(form().btnClose->width(),

@@ -277,7 +277,7 @@ TEST_F(PaletteTest, WindowIsTheFixedToolWindowWithItsHints) {
     const Hint hints[] = {
         {"btnPenSize1", u"ペンサイズ　１"}, {"btnPenSize2", u"ペンサイズ　２"}, {"btnPenSize3", u"ペンサイズ　"},
         {"btnPenSize4", u"ペンサイズ　４"}, {"btnPenSize5", u"ペンサイズ　５"}, {"selStump", u"スタンプ"},
-        {"selErase", u"消しゴム"}, {"SpeedButton7", u"元に戻す"}, {"btnClear", u"かきなぐりデータの初期化"},
+        {"selErase", u"消しゴム"}, {"SpeedButton7", u"元に戻す [Ctrl+Z]"}, {"btnClear", u"かきなぐりデータの初期化"},
         {"btnOnTop", u"パレットウィンドウを常に一番上に表示"}, {"FontSetting", u"文字出力のフォント設定"},
         {"btnClose", u"閉じる"},
     };

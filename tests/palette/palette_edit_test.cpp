@@ -93,12 +93,24 @@ TEST_F(PaletteTest, BackspaceUndoesOneObjectPerPressAndRedrawsThePage) {
     EXPECT_EQ(host.page(), empty);
     EXPECT_EQ(host.pageChangedCount, 3);
 
-    // Other keys do nothing.
+    // Other keys do nothing, but Ctrl+Z undoes here as in the main window, and Ctrl+Y and
+    // Ctrl+Shift+Z ask the main window for the redo.
     addFilledBox(255, 1, 1, 2, 2);
+    const std::vector<std::string> withBox = store;
     QTest::keyClick(&f, Qt::Key_Delete);
-    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_Y);
     EXPECT_EQ(gml().ObjectCount, 1);
     EXPECT_EQ(host.pageChangedCount, 3);
+    EXPECT_EQ(host.redoCount, 0);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    QTest::keyClick(&f, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(host.redoCount, 1);
+    EXPECT_EQ(store, withBox);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(host.redoCount, 2);
+    EXPECT_EQ(store, withBox);
 }
 
 TEST_F(PaletteTest, UndoOfAFullLogClearsTheRedGauge) {

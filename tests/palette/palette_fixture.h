@@ -63,6 +63,10 @@ public:
         ResetScribbleLog();
     }
     void scribbleModeEnded() override { ++modeEndedCount; }
+    void redoLastObject() override {
+        ++redoCount;
+        RedoLastObject();
+    }
 
     // The page as the host shows it.
     QImage page() {
@@ -79,6 +83,7 @@ public:
     QImage pageAtTextCommit;
     int clearCount = 0;
     int modeEndedCount = 0;
+    int redoCount = 0;
     std::vector<QFont> textFonts;
     std::vector<QColor> textColors;
 };

@@ -1,5 +1,7 @@
-// The in-memory scribble log: header, line splitting, object count, full flag and undo.
+// The in-memory scribble log: header, line splitting, object count, full flag, undo and redo.
 #include "scribble_fixture.h"
+
+#include <functional>
 
 namespace tv::test {
 namespace {
@@ -92,6 +94,91 @@ TEST_F(LogTest, UndoOnAHeaderOnlyLogRestoresTheHeader) {
     store.clear();  // an empty store, as a failed load could never leave it, still ends with the header
     UndoLastObject();
     EXPECT_EQ(store, kHeader);
+}
+
+// Three objects: a line, a text of two lines and a pen stroke; the log after each.
+struct ThreeObjects {
+    std::vector<ScribbleLines> after;
+    explicit ThreeObjects(const ScribbleLines& store) {
+        after.push_back(store);
+        AddLogLine("C\r\n0\r\n1\r\n0_0\r\n10_10");
+        EndScribbleObject();
+        after.push_back(store);
+        AddLogLine("B\r\n255\r\n5_5\r\nface\r\n9\r\n-\r\n-\r\n-\r\n-\r\nfirst\r\nsecond");
+        EndScribbleObject();
+        after.push_back(store);
+        AddLogLine("A\r\n0\r\n3\r\n1_1\r\n2_2\r\n0_0");
+        EndScribbleObject();
+        after.push_back(store);
+    }
+};
+
+TEST_F(LogTest, RedoTakesBackTheUndoneObjectsInReverseOrder) {
+    const ThreeObjects three(store);
+    UndoLastObject();
+    UndoLastObject();
+    UndoLastObject();
+    ASSERT_EQ(store, three.after[0]);
+    // Undo beyond the first object leaves the header and keeps what can be redone.
+    UndoLastObject();
+    EXPECT_TRUE(CanRedo());
+    for (int n = 1; n <= 3; ++n) {
+        RedoLastObject();
+        EXPECT_EQ(store, three.after[static_cast<size_t>(n)]) << "after redo " << n;
+        EXPECT_EQ(gml().ObjectCount, n);
+    }
+    EXPECT_FALSE(CanRedo());
+    RedoLastObject();  // nothing left: nothing happens
+    EXPECT_EQ(store, three.after[3]);
+    EXPECT_EQ(gml().ObjectCount, 3);
+
+    // Undo and redo alternate without losing anything.
+    UndoLastObject();
+    RedoLastObject();
+    UndoLastObject();
+    UndoLastObject();
+    RedoLastObject();
+    EXPECT_EQ(store, three.after[2]);
+    RedoLastObject();
+    EXPECT_EQ(store, three.after[3]);
+}
+
+TEST_F(LogTest, ANewObjectAResetOrALoadEndsTheRedo) {
+    const QString file = dir.filePath(QStringLiteral("MEPO200210.DAT"));
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"new object", [] { AddLogLine("C\r\n0\r\n1\r\n0_0\r\n1_1"); EndScribbleObject(); }},
+        {"reset", [] { ResetScribbleLog(); }},
+        {"load", [&] { ASSERT_TRUE(SaveScribbleLog(file)); ASSERT_EQ(LoadScribbleLog(file), LoadResult::Loaded); }},
+    };
+    for (const Case& c : cases) {
+        ResetScribbleLog();
+        const ThreeObjects three(store);
+        UndoLastObject();
+        UndoLastObject();
+        ASSERT_TRUE(CanRedo()) << c.what;
+        c.step();
+        EXPECT_FALSE(CanRedo()) << c.what;
+        const ScribbleLines before = store;
+        RedoLastObject();
+        EXPECT_EQ(store, before) << c.what;
+    }
+}
+
+TEST_F(LogTest, RedoIsRefusedWhileTheLogIsFull) {
+    AddLogLine("C");
+    EndScribbleObject();
+    UndoLastObject();
+    // The log fills up some other way (a replay recounts the objects of a loaded log).
+    gml().ObjectCount = kMaxObjects;
+    gml().LogFull = true;
+    const ScribbleLines before = store;
+    RedoLastObject();
+    EXPECT_EQ(store, before);
+    EXPECT_TRUE(CanRedo());
 }
 
 TEST_F(LogTest, LineAccessReadsEmptyBeyondTheEnd) {

@@ -1,0 +1,106 @@
+// The main window's command keys: undo and redo of the last object, the print dialog, closing, and
+// today's month. A control being typed in keeps its keys.
+#include "app/cal_form.h"
+
+#include "app/page_view.h"
+#include "palette/drawing_state.h"
+#include "palette/write_form.h"
+#include "render/cal_wrt.h"
+#include "scribble/gml.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace tv {
+namespace {
+
+// A control that edits text uses these keys itself (Home moves its cursor, Ctrl+Z undoes typing).
+bool isTyping(const QWidget* w) {
+    return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+}  // namespace
+
+TCalForm::KeyCommand TCalForm::keyCommand(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    if (mods == Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_Z: return KeyCommand::Undo;
+        case Qt::Key_Y: return KeyCommand::Redo;
+        case Qt::Key_P: return KeyCommand::Print;
+        case Qt::Key_Q: return KeyCommand::Close;
+        default: return KeyCommand::None;
+        }
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z) return KeyCommand::Redo;
+    if (mods == Qt::NoModifier && key == Qt::Key_Home) return KeyCommand::Today;
+    return KeyCommand::None;
+}
+
+bool TCalForm::commandKey(QKeyEvent* event) {
+    const KeyCommand command = keyCommand(*event);
+    if (command == KeyCommand::None) return false;
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && isTyping(focused)) return false;
+    // A drag on the page or a text box handle owns the input until it ends.
+    if (MouseHeld || HandleMode != -1) return true;
+    switch (command) {
+    case KeyCommand::Undo: undoClick(); break;
+    case KeyCommand::Redo: redoLastObject(); break;
+    case KeyCommand::Print: btnPrintClick(); break;
+    case KeyCommand::Close: close(); break;
+    case KeyCommand::Today: btnNowClick(); break;
+    case KeyCommand::None: break;
+    }
+    return true;
+}
+
+void TCalForm::undoClick() {
+    if (!m_logBound) return;
+    if (m_palette) {
+        m_palette->SpeedButton7Click();
+    } else {
+        UndoLastObject();
+        redrawAfterLogChange();
+        return;
+    }
+    // With the palette closed nothing draws the layers that lie over the scribbles again later.
+    if (!drawing().ScribbleMode) coverScribbles();
+}
+
+void TCalForm::redoLastObject() {
+    if (!m_logBound || !CanRedo()) return;
+    RedoLastObject();
+    redrawAfterLogChange();
+}
+
+void TCalForm::redrawAfterLogChange() {
+    // As the palette's undo draws: the whole page (refreshing the clean page), then the scribbles.
+    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    Surface& s = MainImg->surface();
+    guarded([&] {
+        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen);
+        ReplayScribbleLog(s, 0, 0, page.width(), page.height());
+    });
+    if (!drawing().ScribbleMode) coverScribbles();
+    s.setPen({0, 1, PenMode::Copy});
+    MainImg->showChanged();
+    showPaletteGauge();
+}
+
+void TCalForm::coverScribbles() {
+    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
+    guarded([&] {
+        DrawPagePass(MainImg->surface(), CurrentDate.year(), CurrentDate.month(), page, PagePass::Second,
+                     PageTarget::Screen);
+    });
+    MainImg->showChanged();
+}
+
+}  // namespace tv
