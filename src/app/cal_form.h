@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/dialogs.h"
+#include "palette/drawing_state.h"
 #include "palette/palette_host.h"
 #include "palette/tool.h"
 #include "render/month_page.h"

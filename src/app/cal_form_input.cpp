@@ -55,7 +55,8 @@ void TCalForm::MainImgMouseDown(Qt::MouseButton button, int x, int y) {
     }
     MouseHeld = button == Qt::LeftButton;
     if (!MouseHeld) return;
-    m_gestureTool = d.DrawTool;
+    // The drag keeps the tool it began with; a stylus pressed with its eraser end erases.
+    m_gestureTool = MainImg->pressedEnd() == PageView::PointerEnd::Eraser ? Tool::Eraser : d.DrawTool;
     m_gestureLogLines = SaveString.size();
     m_lastPointer = QPoint(x, y);
     switch (toolGroup(m_gestureTool)) {

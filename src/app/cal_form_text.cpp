@@ -10,6 +10,7 @@
 #include "scribble/gml_record.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QPlainTextEdit>
 
 namespace tv {
@@ -59,7 +60,9 @@ QRect TCalForm::textPress(int x, int y) {
     InputMemo->show();
     InputMemo->raise();
     DownX = x, DownY = y;
-    InputMemo->move(x, y + topPanelHeight());
+    // The box is a widget of the window: picture pixels become the window's own.
+    const QPoint at = MainImg->toWidget(QPoint(x, y));
+    InputMemo->move(at.x(), at.y() + topPanelHeight());
     for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
     PreviewShown = false;
     return {};  // the text box opens; the picture is unchanged
@@ -67,10 +70,12 @@ QRect TCalForm::textPress(int x, int y) {
 
 QRect TCalForm::textMove(int x, int y) {
     const int top = topPanelHeight();
-    const int left = DownX < x ? DownX : x;
-    const int width = DownX < x ? x - DownX : DownX - x;
-    const int boxTop = DownY < y ? DownY : y;
-    const int height = DownY < y ? y - DownY : DownY - y;
+    const QPoint down = MainImg->toWidget(QPoint(DownX, DownY));
+    const QPoint to = MainImg->toWidget(QPoint(x, y));
+    const int left = down.x() < to.x() ? down.x() : to.x();
+    const int width = down.x() < to.x() ? to.x() - down.x() : down.x() - to.x();
+    const int boxTop = down.y() < to.y() ? down.y() : to.y();
+    const int height = down.y() < to.y() ? to.y() - down.y() : down.y() - to.y();
     InputMemo->setGeometry(left, boxTop + top, width, height);
     return {};
 }
@@ -162,9 +167,13 @@ void TCalForm::InputMemoExit() {
                           QStringLiteral("スイマセン...　内部メモリの制限を越えたためこれ以上かけません。"));
         return;
     }
+    // The text's corner inside the box, in picture pixels; the font's points are sized at the picture's
+    // resolution, so the text comes out as large as it was typed.
     const QRect b = InputMemo->geometry();
-    const int L = b.left() + 2, T = b.top() - topPanelHeight() + 2;
-    const QRect clip(L, T, b.width(), b.height());
+    const QPoint corner = MainImg->toPicture(QPointF(b.left() + 2, b.top() - topPanelHeight() + 2));
+    const int L = corner.x(), T = corner.y();
+    const QPoint far = MainImg->toPicture(QPointF(b.left() + 2 + b.width(), b.top() - topPanelHeight() + 2 + b.height()));
+    const QRect clip(L, T, far.x() - L, far.y() - T);
 
     const QFont f = InputMemo->font();
     FontState font;
@@ -183,7 +192,8 @@ void TCalForm::InputMemoExit() {
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
     s.textRect(clip, L, T, oneLine);
     s.setBrushStyle(BrushStyle::Solid);
-    showChangedPart(clip.adjusted(-3, -3, 3, 3));
+    const int margin = 3 * static_cast<int>(std::ceil(MainImg->scale()));
+    showChangedPart(clip.adjusted(-margin, -margin, margin, margin));
 
     TextFields fields;
     fields.face = toCp932(font.name);

@@ -14,7 +14,7 @@ namespace {
 
 QRect boxOf(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(); }
 
-// The pixels a pen of the width can reach around a box, with a margin for antialiased ends.
+// The pixels a pen drawn this wide can reach around a box, with a margin for antialiased ends.
 QRect grown(const QRect& box, int penWidth) {
     const int m = std::clamp(penWidth, 1, kMaxPenWidth) + 2;
     return box.normalized().adjusted(-m, -m, m, m);
@@ -48,7 +48,7 @@ QRect TCalForm::strokePress(int x, int y) {
     AddLogLines(strokeHeadLines(recordedKind(m_gestureTool), s.pen().color, s.pen().width));
     RecordPoint(x, y);
     PreviewShown = false;
-    return pen ? grown(QRect(x, y, 1, 1), d.PenSize) : QRect();
+    return pen ? grown(QRect(x, y, 1, 1), s.drawnWidth(d.PenSize)) : QRect();
 }
 
 // The pen draws a segment at every move, the eraser copies the clean page under its square; a move
@@ -64,7 +64,7 @@ QRect TCalForm::strokeMove(int x, int y) {
     const QPoint from = s.penPos();
     s.lineTo(x, y);
     if (x != DownX || y != DownY) RecordPoint(x, y);
-    return grown(boxOf(from.x(), from.y(), x, y), s.pen().width);
+    return grown(boxOf(from.x(), from.y(), x, y), s.drawnWidth(s.pen().width));
 }
 
 // The pen's release point is recorded and drawn to, as the replay draws it (a release where the last
@@ -75,7 +75,7 @@ QRect TCalForm::strokeRelease(int x, int y) {
         Surface& s = MainImg->surface();
         const QPoint from = s.penPos();
         s.lineTo(x, y);
-        part = grown(boxOf(from.x(), from.y(), x, y), s.pen().width);
+        part = grown(boxOf(from.x(), from.y(), x, y), s.drawnWidth(s.pen().width));
         RecordPoint(x, y);
     }
     EndScribbleObject();
@@ -107,7 +107,7 @@ QRect TCalForm::shapeMove(int x, int y) {
     const ObjectKind kind = recordedKind(m_gestureTool);
     if (PreviewShown) DrawScribbleShape(s, kind, DownX, DownY, LastX, LastY);
     DrawScribbleShape(s, kind, DownX, DownY, x, y);
-    const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.pen().width);
+    const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.drawnWidth(s.pen().width));
     LastX = x, LastY = y;
     return part;
 }
@@ -119,7 +119,7 @@ QRect TCalForm::shapeRelease(int x, int y) {
     DrawScribbleShape(s, kind, DownX, DownY, LastX, LastY);
     s.setPenMode(PenMode::Copy);
     DrawScribbleShape(s, kind, DownX, DownY, x, y);
-    const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.pen().width);
+    const QRect part = grown(boxOf(DownX, DownY, LastX, LastY).united(boxOf(DownX, DownY, x, y)), s.drawnWidth(s.pen().width));
     RecordPoint(x, y);
     EndScribbleObject();
     return part;
@@ -163,7 +163,7 @@ QRect TCalForm::stampMove(int x, int y) {
     Surface& s = MainImg->surface();
     if (PreviewShown) s.rectangle(LastX, LastY, LastX + PrevX, LastY + PrevY);
     s.rectangle(x, y, x + PrevX, y + PrevY);
-    const QRect part = grown(QRect(LastX, LastY, PrevX, PrevY).united(QRect(x, y, PrevX, PrevY)), s.pen().width);
+    const QRect part = grown(QRect(LastX, LastY, PrevX, PrevY).united(QRect(x, y, PrevX, PrevY)), s.drawnWidth(s.pen().width));
     LastX = x, LastY = y;
     return part;
 }
@@ -176,7 +176,7 @@ QRect TCalForm::stampRelease(int x, int y) {
     const size_t slot = stampSlot();
     s.setPenMode(PenMode::Copy);
     DrawStamp(s, x, y, x + PrevX, y + PrevY, gml().StampPictures[slot], gml().StampMasks[slot]);
-    const QRect part = grown(QRect(LastX, LastY, PrevX, PrevY).united(QRect(x, y, PrevX, PrevY)), s.pen().width);
+    const QRect part = grown(QRect(LastX, LastY, PrevX, PrevY).united(QRect(x, y, PrevX, PrevY)), s.drawnWidth(s.pen().width));
     PrevX = 0, PrevY = 0;
     AddLogLines(stampHeadLines(d.StampIndex));
     RecordPoint(x, y);

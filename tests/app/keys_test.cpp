@@ -57,7 +57,7 @@ protected:
 TEST_F(Keys, UndoAndRedoWalkBackAndForthThroughSeveralObjects) {
     start();
     scribbleOn();
-    setTool(5);
+    setTool(Tool::FilledBox);
     const std::vector<Stage> stages = drawThree();
     ASSERT_NE(stages[3].page, stages[2].page);
 
@@ -95,7 +95,7 @@ TEST_F(Keys, UndoWithThePaletteClosedDrawsTheLayersOverTheScribblesAgain) {
     writeSettings(700, 500, {QStringLiteral("CalLineOnTop=1")});
     start();
     scribbleOn();
-    setTool(5);
+    setTool(Tool::FilledBox);
     const std::vector<Stage> stages = drawThree();
     QTest::mouseClick(&page(), Qt::RightButton, {}, QPoint(5, 5));  // palette closed: frames over the boxes
     ASSERT_FALSE(drawing().ScribbleMode);
@@ -125,7 +125,7 @@ TEST_F(Keys, ANewObjectOrAMonthChangeEndsTheRedo) {
         QFile::remove(monthFile(2002, 12));
         start();
         scribbleOn();
-        setTool(5);
+        setTool(Tool::FilledBox);
         const std::vector<Stage> stages = drawThree();
         key(Qt::Key_Z, Qt::ControlModifier);
         key(Qt::Key_Z, Qt::ControlModifier);
@@ -147,7 +147,7 @@ TEST_F(Keys, ANewObjectOrAMonthChangeEndsTheRedo) {
 TEST_F(Keys, PrintCloseAndTodayKeys) {
     start(QDate(2002, 12, 10));
     scribbleOn();
-    setTool(5);
+    setTool(Tool::FilledBox);
     box(100, 100, 0x0000FF);
 
     // Ctrl+P opens the print dialog; it is closed again from inside its event loop.
@@ -185,13 +185,13 @@ TEST_F(Keys, ControlsBeingTypedInKeepTheirKeys) {
                           {Qt::Key_P, Qt::ControlModifier}};
     start(QDate(2002, 12, 10));
     scribbleOn();
-    setTool(5);
+    setTool(Tool::FilledBox);
     box(100, 100, 0x0000FF);
     key(Qt::Key_PageDown);
     box(100, 100, 0x0000FF);
 
     // The text box open and typed in.
-    setTool(2);
+    setTool(Tool::Text);
     drag(QPoint(300, 300), QPoint(400, 360));
     ASSERT_TRUE(form().InputMemo->hasFocus());
     QTest::keyClicks(form().InputMemo, QStringLiteral("abc"));
