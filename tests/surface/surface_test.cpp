@@ -131,6 +131,47 @@ TEST(Surface, StampWithWhiteCornerIsTransparent) {
         }
 }
 
+TEST(Surface, LineScaleWidensPensAndFramesStayInsideTheirRectangle) {
+    struct Case {
+        double scale;
+        int pen;
+        int drawn;
+    };
+    const Case cases[] = {{1.0, 1, 1}, {1.5, 1, 2}, {1.5, 3, 4}, {2.0, 1, 2}, {2.0, 5, 10}, {1.25, 1, 1}};
+    for (const Case& c : cases) {
+        QImage img = makeSurfaceImage(60, 40);
+        Surface s(&img);
+        s.setLineScale(c.scale);
+        s.setPen({0, c.pen, PenMode::Copy});
+        EXPECT_EQ(s.drawnWidth(c.pen), c.drawn) << c.scale << " " << c.pen;
+        EXPECT_EQ(s.pen().width, c.pen);  // the pen keeps the width it was given
+        // A frame covers exactly the outermost `drawn` pixels of the rectangle (10, 5)-(50, 35).
+        s.setBrushStyle(BrushStyle::Clear);
+        s.frame(10, 5, 50, 35);
+        s.flush();
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                const bool inside = x >= 10 && x < 50 && y >= 5 && y < 35;
+                const bool band = inside && (x < 10 + c.drawn || x >= 50 - c.drawn || y < 5 + c.drawn || y >= 35 - c.drawn);
+                ASSERT_EQ((img.pixel(x, y) & 0xFFFFFF) == 0, band)
+                    << "scale " << c.scale << " pen " << c.pen << " at " << x << "," << y;
+            }
+        }
+    }
+    // At a scale of 1 a frame is the rectangle's outline, pixel for pixel.
+    QImage a = noise(50, 40, 3), b = a.copy();
+    Surface sa(&a), sb(&b);
+    for (Surface* s : {&sa, &sb}) {
+        s->setPen({0x123456, 2, PenMode::Copy});
+        s->setBrushStyle(BrushStyle::Clear);
+    }
+    sa.frame(5, 5, 40, 30);
+    sb.rectangle(5, 5, 40, 30);
+    sa.flush();
+    sb.flush();
+    EXPECT_TRUE(samePixels(a, b));
+}
+
 TEST(Surface, RectanglesLeaveTheirRightAndBottomEdgeUntouched) {
     QImage img = makeSurfaceImage(20, 20);
     Surface s(&img);
