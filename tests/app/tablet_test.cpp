@@ -22,21 +22,19 @@ class Tablet : public AppFixture {
 protected:
     void SetUp() override { writeSettings(800, 600); }
 
-    static const QPointingDevice& stylus(PointerType end) {
-        static const QPointingDevice pen(QStringLiteral("stylus"), 9001, DeviceType::Stylus, PointerType::Pen,
-                                         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-        static const QPointingDevice eraser(QStringLiteral("stylus eraser"), 9002, DeviceType::Stylus,
-                                            PointerType::Eraser,
-                                            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-        static const QPointingDevice puck(QStringLiteral("puck"), 9003, DeviceType::Puck, PointerType::Cursor,
-                                          QInputDevice::Capability::Position, 1, 3);
-        return end == PointerType::Eraser ? eraser : end == PointerType::Cursor ? puck : pen;
+    // The devices live with the test: Qt's device registry must not outlive the application.
+    const QPointingDevice m_pen{QStringLiteral("stylus"), 9001, DeviceType::Stylus, PointerType::Pen,
+                                QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3};
+    const QPointingDevice m_eraser{QStringLiteral("stylus eraser"), 9002, DeviceType::Stylus, PointerType::Eraser,
+                                   QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3};
+    const QPointingDevice m_puck{QStringLiteral("puck"), 9003, DeviceType::Puck, PointerType::Cursor,
+                                 QInputDevice::Capability::Position, 1, 3};
+    const QPointingDevice m_touch{QStringLiteral("touch screen"), 9004, DeviceType::TouchScreen, PointerType::Finger,
+                                  QInputDevice::Capability::Position, 10, 0};
+    const QPointingDevice& stylus(PointerType end) const {
+        return end == PointerType::Eraser ? m_eraser : end == PointerType::Cursor ? m_puck : m_pen;
     }
-    static const QPointingDevice& touchScreen() {
-        static const QPointingDevice touch(QStringLiteral("touch screen"), 9004, DeviceType::TouchScreen,
-                                           PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
-        return touch;
-    }
+    const QPointingDevice& touchScreen() const { return m_touch; }
 
     void tablet(QEvent::Type type, const QPointingDevice& device, QPoint at, Qt::MouseButtons held) {
         const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
