@@ -81,25 +81,17 @@ void TCalForm::redoLastObject() {
 }
 
 void TCalForm::redrawAfterLogChange() {
-    // As the palette's undo draws: the whole page (refreshing the clean page), then the scribbles.
-    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
-    Surface& s = MainImg->surface();
-    guarded([&] {
-        DrawPagePass(s, CurrentDate.year(), CurrentDate.month(), page, PagePass::First, PageTarget::Screen);
-        ReplayScribbleLog(s, 0, 0, page.width(), page.height());
-    });
-    if (!drawing().ScribbleMode) coverScribbles();
-    s.setPen({0, 1, PenMode::Copy});
+    // As the palette's undo draws: the whole page (refreshing the clean page), then the scribbles;
+    // with the palette closed also the layers that lie over them.
+    unsigned parts = PagePart::FirstPass | PagePart::Scribbles;
+    if (!drawing().ScribbleMode) parts |= static_cast<unsigned>(PagePart::SecondPass);
+    guarded([&] { composeParts(parts); });
     MainImg->showChanged();
     showPaletteGauge();
 }
 
 void TCalForm::coverScribbles() {
-    const QRect page(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
-    guarded([&] {
-        DrawPagePass(MainImg->surface(), CurrentDate.year(), CurrentDate.month(), page, PagePass::Second,
-                     PageTarget::Screen);
-    });
+    guarded([&] { composeParts(static_cast<unsigned>(PagePart::SecondPass)); });
     MainImg->showChanged();
 }
 

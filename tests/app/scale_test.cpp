@@ -75,8 +75,8 @@ TEST_F(Scale, ThePictureHasTheDeviceSize) {
     // Fonts are points at the picture's resolution, so they grow with it.
     EXPECT_EQ(page().bitmap().logicalDpiY(), device(96));
     // The eraser square is a twenty-fourth of the picture, as at 100 %.
-    EXPECT_EQ(calWrt().EraserWidth, device(800) / 24);
-    EXPECT_EQ(calWrt().EraserHeight, device(600) / 24);
+    EXPECT_EQ(form().cleanPage().eraserWidth, device(800) / 24);
+    EXPECT_EQ(form().cleanPage().eraserHeight, device(600) / 24);
 }
 
 TEST_F(Scale, ThePageIsTheRenderersOwnAtTheDeviceResolution) {
