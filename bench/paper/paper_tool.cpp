@@ -1,10 +1,22 @@
-// tv_paper_tool: prepares the inputs of the paper comparisons (bench/paper/run).
+// tv_paper_tool: the inputs and one side of the paper comparisons (bench/paper/run).
 //   tv_paper_tool inputs OUT_DIR    writes OUT_DIR/pen/MEPO2024MM.DAT (twelve months of pen strokes),
 //                                   OUT_DIR/mixed/MEPO202405.DAT (the mixed full log) and
 //                                   OUT_DIR/strokes.xml (the pen strokes for Xournal++)
+//   tv_paper_tool print ROUTE DPI SETTINGS DATA_DIR OUT.pdf
+//                                   prints May 2024 of the data folder as the own print routine does,
+//                                   on A4 landscape with 10 mm margins at DPI: ROUTE "paper" as the
+//                                   program prints, "picture" as it printed before, the page rendered
+//                                   as one picture at the printer's resolution and placed whole.
 #include "full_log.h"
 #include "paper_inputs.h"
+#include "print/print_render.h"
 #include "scribble/gml.h"
+#include "session/session.h"
+#include "surface/bitmap.h"
+#include "surface/fonts.h"
+
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <QDir>
 #include <QFile>
@@ -37,13 +49,54 @@ int writeInputs(const QString& out) {
     return writeFile(out + QStringLiteral("/strokes.xml"), xournalDocument(page)) ? 0 : 1;
 }
 
+// The route printing took before the page was drawn on paper: the whole printable area rendered
+// as one picture at the printer's resolution, placed losslessly.
+void printAsPicture(QPainter& painter, QSize printable, int dpi, const QRect& page, const tv::PageScribbles& scribbles) {
+    QImage image = tv::makeSurfaceImage(printable.width(), printable.height(), dpi);
+    if (image.isNull()) throw std::runtime_error("no memory for the page picture");
+    tv::renderPrintPage(image, 2024, 5, page, scribbles);
+    tv::drawImageLossless(painter, QRect(QPoint(0, 0), printable), image);
+}
+
+int printMonth(const QString& route, int dpi, const QString& settings, const QString& data, const QString& out) {
+    using namespace tv;
+    SessionOptions options;
+    options.settingsFile = settings;
+    options.dataFolder = data;
+    options.saveSettings = false;
+    Session session(std::move(options));
+    session.loadSettings();
+    session.loadHolidays();
+    session.bindRenderer();
+    session.loadStamps();
+    ScribbleLines store;
+    session.bindLog(store);
+    ResetScribbleLog();
+    if (LoadScribbleLog(session.monthFile(2024, 5)) != LoadResult::Loaded) return 1;
+
+    QPdfWriter writer(out);
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    const QSize printable = writer.pageLayout().paintRectPixels(dpi).size();
+    const QRect page = PrintPageRect(printable, dpi, {});
+    QPainter painter(&writer);
+    if (route == QStringLiteral("picture")) printAsPicture(painter, printable, dpi, page, session.scribbles());
+    else if (route == QStringLiteral("paper")) paintPrintPage(painter, printable, dpi, 2024, 5, page, session.scribbles());
+    else return 2;
+    painter.end();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    tv::registerFontSubstitutions();
     if (args.size() == 3 && args[1] == QStringLiteral("inputs")) return writeInputs(args[2]);
-    std::fprintf(stderr, "usage: tv_paper_tool inputs OUT_DIR\n");
+    if (args.size() == 7 && args[1] == QStringLiteral("print")) return printMonth(args[2], args[3].toInt(), args[4], args[5], args[6]);
+    std::fprintf(stderr, "usage: tv_paper_tool inputs OUT_DIR\n"
+                         "       tv_paper_tool print picture|paper DPI SETTINGS DATA_DIR OUT.pdf\n");
     return 2;
 }

@@ -1,9 +1,8 @@
 #include "print/print_render.h"
 
-#include "common/errors.h"
 #include "common/numbers.h"
 #include "render/month_page.h"
-#include "surface/bitmap.h"
+#include "surface/paper_page.h"
 #include "surface/surface.h"
 
 #include <QPainter>
@@ -35,16 +34,24 @@ void renderPrintPage(QImage& target, int year, int month, const QRect& page, con
     surface.flush();
 }
 
+void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, const PageScribbles& scribbles) {
+    MonthPage request;
+    request.year = year;
+    request.month = month;
+    request.page = page;
+    request.target = PageTarget::Printer;
+    request.scribbles = scribbles;
+    Surface surface(&paper);
+    ReplayResult found;
+    DrawMonthPage(surface, request, kWholePage, found);
+}
+
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
-                    const PageScribbles& scribbles) {
-    QImage image = makeSurfaceImage(printable.width(), printable.height(), dotsPerInch);
-    if (image.isNull()) {
-        throw UserError(QStringLiteral("印刷用の画像 (%1 × %2 ピクセル) を用意できません。")
-                            .arg(printable.width())
-                            .arg(printable.height()));
-    }
-    renderPrintPage(image, year, month, page, scribbles);
-    drawImageLossless(painter, QRect(QPoint(0, 0), printable), image);
+                    const PageScribbles& scribbles, PaperDocument* document) {
+    PaperPage paper(printable, dotsPerInch);
+    recordPrintPage(paper, year, month, page, scribbles);
+    PaperDocument own;
+    paper.paint(painter, document ? *document : own);
 }
 
 void drawImageLossless(QPainter& painter, const QRect& target, const QImage& image) {

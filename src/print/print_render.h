@@ -12,6 +12,9 @@ class QPainter;
 
 namespace tv {
 
+class PaperDocument;
+class PaperPage;
+
 // The title of every print job and of every exported PDF.
 inline constexpr const char* kPrintJobTitle = "Tovimarelsky Print Object";
 
@@ -31,18 +34,26 @@ int MmToDots(int millimetres, int dotsPerInch);
 // W or H is zero or negative when the margins leave nothing to print on.
 QRect PrintPageRect(QSize printable, int dotsPerInch, const PrintMargins& margins);
 
-// Draws the month into `target` as the own print routine does: the first pass with Printing on (the
-// on-top layers left out), the scribbles replayed into `page`, then the on-top layers. `target` is a
-// Format_RGB32 image at the device's resolution. The eraser restores squares of a clean page
-// rendered at the same scale. Nothing else is touched: the screen's clean page and the log's count
-// stay as they were. Throws what drawing and the replay throw.
+// Draws the month into `target` as the own print routine does, as one picture: the first pass with
+// Printing on (the on-top layers left out), the scribbles replayed into `page`, then the on-top
+// layers. `target` is a Format_RGB32 image at the device's resolution. The eraser restores squares of
+// a clean page rendered at the same scale. Nothing else is touched: the screen's clean page and the
+// log's count stay as they were. Throws what drawing and the replay throw. Printing draws on paper
+// (`recordPrintPage`); this picture of the same page is what paper is checked against.
 void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles);
 
+// The same page drawn onto paper (vectors, texts and pictures at the paper's resolution). The eraser
+// brings back a clean page of every layer recorded at the same scale, only when the log erases.
+// Nothing shared is written: the settings, holidays, stamps and `scribbles` are only read, so months
+// may be recorded side by side on several threads. Throws what drawing and the replay throw.
+void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, const PageScribbles& scribbles);
+
 // The own routine onto a painter open on a paged device whose printable area is `printable` pixels at
-// `dotsPerInch`: the page is rendered into an image of the printable size and drawn, losslessly, at
-// the painter's origin (the printable area's top-left corner).
+// `dotsPerInch`, the painter's origin at the printable area's top-left corner: the page is recorded
+// on paper and painted. The pictures of a document with several pages go through one `document`, so
+// each is written once; without one, the page has its own.
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
-                    const PageScribbles& scribbles);
+                    const PageScribbles& scribbles, PaperDocument* document = nullptr);
 
 // Draws an image into a rectangle of a device without lossy compression and without smoothing.
 void drawImageLossless(QPainter& painter, const QRect& target, const QImage& image);

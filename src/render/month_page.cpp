@@ -1,9 +1,11 @@
 #include "render/month_page.h"
 
 #include "surface/bitmap.h"
+#include "surface/paper_page.h"
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace tv {
@@ -47,12 +49,29 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
         sources.stampPictures = request.scribbles.stampPictures;
         sources.stampMasks = request.scribbles.stampMasks;
         std::optional<CleanPage> paperClean;
-        if (paper) {
+        if (paper && canvas.isPaper()) {
             // On the screen the eraser copies squares of the clean page, which holds every layer.
-            // The screen's copy has the wrong scale for paper, so a clean page of every layer is
-            // drawn at the paper's scale, as paper shows it (grey outline, no today's mark), and the
-            // square is a twenty-fourth of the printed page: erasing then looks on paper as it did
-            // on the screen. It is drawn only when an eraser stroke first needs it.
+            // Paper gets its own, recorded at the paper's scale as paper shows it (grey outline, no
+            // today's mark), and the square is a twenty-fourth of the printed page: erasing then
+            // looks on paper as it did on the screen. Each erased square draws that page again
+            // under its clip, so no picture of the whole page at the printer's resolution is made.
+            // It is recorded only when an eraser stroke first needs it.
+            sources.cleanPage = [&]() -> const CleanPage& {
+                const QRect& p = request.page;
+                PaperPage* onPaper = canvas.paper();
+                auto cleanPaper = std::make_shared<PaperPage>(onPaper->size(), onPaper->dpi());
+                {
+                    Surface clean(cleanPaper.get());
+                    DrawCalendar(clean, request.year, request.month, p.left(), p.top(), p.width(), p.height(), true,
+                                 true, true, true, true, true, true, true, true, true);
+                }
+                onPaper->setCleanPage(std::move(cleanPaper));
+                paperClean.emplace(CleanPage{QImage(), p.width() / 24, p.height() / 24});
+                return *paperClean;
+            };
+        } else if (paper) {
+            // The same page as one picture at the printer's resolution (what paper is checked
+            // against): the clean page is a picture of that size.
             sources.cleanPage = [&]() -> const CleanPage& {
                 const QRect& p = request.page;
                 paperClean.emplace();

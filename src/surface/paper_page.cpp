@@ -97,11 +97,16 @@ struct PaintContext {
     PaperDocument& document;
     const QImage& device;
     int dpi;
+    QTransform base;  // the painter's matrix when the page began
 };
 
 void paintOps(QPainter& p, const PaintContext& context, const std::vector<paper::Op>& ops, const QRect* within);
 
 void paintOp(QPainter& p, const PaintContext& context, const paper::Op& op) {
+    // Strokes move the painter's origin to their start; every other operation draws in page pixels.
+    if (!std::holds_alternative<paper::StrokeOp>(op) && p.worldTransform() != context.base) {
+        p.setWorldTransform(context.base);
+    }
     std::visit(
         [&](const auto& o) {
             using T = std::decay_t<decltype(o)>;
@@ -122,34 +127,38 @@ void paintOp(QPainter& p, const PaintContext& context, const paper::Op& op) {
                 const int width = penWidth(o.pen);
                 if (o.points.size() == 2 && o.points[0] == o.points[1]) {
                     // The dot a wide pen leaves where a line starts and ends at one point.
+                    p.setWorldTransform(context.base);
                     QPainterPath dot;
                     dot.addEllipse(QPointF(o.points[0].x() + 0.5, o.points[0].y() + 0.5), width / 2.0, width / 2.0);
                     p.fillPath(dot, colorFromRef(o.pen.color));
                     return;
                 }
-                p.save();
                 p.setPen(paperPen(o.pen));
                 p.setBrush(Qt::NoBrush);
                 // The stroke's start and the pen's offset go into the painter's matrix: the points are
                 // written as whole numbers relative to the start, short and alike, which keeps the
-                // PDF small and quick to compress.
+                // PDF small and quick to compress. (No save and restore around it: the PDF engine
+                // writes the whole painter state out again at every restore.)
                 const double off = pathOffset(width, false);
                 const QPoint origin = o.points[0];
-                p.translate(origin.x() + off, origin.y() + off);
+                p.setWorldTransform(QTransform::fromTranslate(origin.x() + off, origin.y() + off) * context.base);
                 thread_local std::vector<QPoint> relative;
                 relative.resize(o.points.size());
                 for (size_t i = 0; i < o.points.size(); ++i) relative[i] = o.points[i] - origin;
                 p.drawPolyline(relative.data(), static_cast<int>(relative.size()));
-                p.restore();
             } else if constexpr (std::is_same_v<T, paper::TextOp>) {
                 p.save();
                 if (o.clip) p.setClipRect(*o.clip);
                 if (o.background) p.fillRect(QRect(o.at, QSize(o.advance, o.height)), colorFromRef(*o.background));
                 const QPointF baseline(o.at.x(), o.at.y() + o.ascent);
+                const SyntheticStyle style = pictureStyle(o.synthetic, o.qfont, context.dpi);
                 if (o.synthetic.bold || o.synthetic.italic) {
                     // Left to itself the PDF engine would draw bold as two copies a pixel apart, much
-                    // thinner than the bold of the screen, and slant italic further than the screen.
-                    drawSyntheticText(p, o.qfont, o.synthetic, &context.device, context.dpi, baseline, o.text,
+                    // thinner than the bold of the screen, and slant italic further than the screen;
+                    // paper shows the styles a picture of the page shows.
+                    QFont font = o.qfont;
+                    if (o.synthetic.bold && !style.bold) font.setBold(false);
+                    drawSyntheticText(p, font, style, &context.device, context.dpi, baseline, o.text,
                                       colorFromRef(o.font.color));
                 } else {
                     p.setFont(o.qfont);
@@ -207,6 +216,37 @@ QImage transparentStamp(const QImage& mask, const QImage& picture) {
     return anyTransparent ? out : out.convertToFormat(QImage::Format_RGB32);
 }
 
+// Viewers smooth a picture they enlarge, and stamps (pixel pictures a few times their size on
+// paper) would get soft edges the screen does not show. So a picture goes onto paper enlarged as the
+// picture surface enlarges it (nearest pixel), at its size on the page when that is at most
+// kMaxEnlargement times its own; beyond that by the largest whole factor up to kMaxEnlargement, the
+// viewer enlarging the rest (its softening is then a fraction of a picture pixel: at 1200 dpi a
+// twentieth of a millimetre). Nothing is enlarged beyond kMaxEnlargedPixels: a background picture
+// stretched over a page at 1200 dpi would otherwise weigh a hundred million pixels.
+constexpr int kMaxEnlargement = 4;
+constexpr qint64 kMaxEnlargedPixels = 2000 * 2000;
+
+QImage enlargedForPaper(const QImage& image, QSize target) {
+    if (image.isNull() || target.width() <= image.width() || target.height() <= image.height()) return image;
+    QSize size = target;
+    if (target.width() > kMaxEnlargement * image.width() || target.height() > kMaxEnlargement * image.height()) {
+        const int kx = std::min(kMaxEnlargement, target.width() / image.width());
+        const int ky = std::min(kMaxEnlargement, target.height() / image.height());
+        size = QSize(image.width() * kx, image.height() * ky);
+    }
+    if (qint64{size.width()} * size.height() > kMaxEnlargedPixels) return image;
+    QImage out(size, image.format());
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(QPoint(0, 0), size), image);
+    p.end();
+    return out;
+}
+
 }  // namespace
 
 // ---- PaperDocument ----
@@ -253,7 +293,7 @@ void PaperPage::paint(QPainter& painter, PaperDocument& document) const {
         // before that shows it as a picture surface would.
         const_cast<PaperPage*>(this)->settle();
     }
-    paintOps(painter, PaintContext{document, m_metrics, m_dpi}, m_ops, nullptr);
+    paintOps(painter, PaintContext{document, m_metrics, m_dpi, painter.worldTransform()}, m_ops, nullptr);
     painter.restore();
 }
 
@@ -332,10 +372,16 @@ void PaperPage::picture(const QRect& target, const QImage& source, CopyMode mode
         const PendingErase erase = std::move(*m_pendingErase);
         m_pendingErase.reset();
         const QImage picture = asRgb32(source);
-        const auto key = qMakePair(erase.source.cacheKey(), picture.cacheKey());
-        auto known = m_stamps.constFind(key);
-        const QImage stamp = known != m_stamps.cend() ? known.value() : transparentStamp(erase.source, picture);
-        if (known == m_stamps.cend()) m_stamps.insert(key, stamp);
+        const auto key = std::make_tuple(erase.source.cacheKey(), picture.cacheKey(), target.width(), target.height());
+        auto known = m_stamps.find(key);
+        QImage stamp;
+        if (known != m_stamps.end()) {
+            stamp = known->second;
+        } else {
+            stamp = transparentStamp(erase.source, picture);
+            if (!stamp.isNull()) stamp = enlargedForPaper(stamp, target.size());
+            m_stamps.emplace(key, stamp);
+        }
         if (!stamp.isNull()) {
             m_ops.push_back(paper::ImageOp{target, stamp, erase.source, picture});
             return;
@@ -355,7 +401,7 @@ void PaperPage::picture(const QRect& target, const QImage& source, CopyMode mode
     settle();
     switch (mode) {
     case CopyMode::SrcCopy:
-        m_ops.push_back(paper::ImageOp{target, asRgb32(source), {}, {}});
+        m_ops.push_back(paper::ImageOp{target, enlargedForPaper(asRgb32(source), target.size()), {}, {}});
         return;
     case CopyMode::SrcErase:
         // Held back: a SRCINVERT onto the same rectangle may follow and make it a stamp.
@@ -373,6 +419,7 @@ void PaperPage::picture(const QRect& target, const QImage& source, CopyMode mode
 }
 
 void PaperPage::copy(const QRect& rect, const QImage& source) {
+    if (m_clean) return restoreFrom(QRegion(rect.normalized()), m_clean);
     settle();
     const QRect r = rect.normalized().intersected(QRect(QPoint(0, 0), m_size)).intersected(source.rect());
     if (r.isEmpty()) return;

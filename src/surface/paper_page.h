@@ -14,8 +14,10 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -108,6 +110,12 @@ public:
     // clean page merge into one region.
     void restoreFrom(const QRegion& region, std::shared_ptr<const PaperPage> clean);
 
+    // The clean page the eraser brings back on this page. Copying a rectangle onto paper is what the
+    // eraser does (it copies squares of the clean page's picture); with a clean page set, a copied
+    // rectangle shows that page again through `restoreFrom`, whatever picture the copy names, so no
+    // picture of the whole page at the printer's resolution is ever needed.
+    void setCleanPage(std::shared_ptr<const PaperPage> clean) { m_clean = std::move(clean); }
+
     // What a Surface records; the geometry is that of a picture surface (GDI rectangles, pen widths
     // in pixels, text at its top-left corner with the surface's own metrics).
     void line(QPoint from, QPoint to, const PenState& pen);
@@ -137,8 +145,10 @@ private:
     std::vector<paper::Op> m_ops;
     struct PendingErase;
     std::unique_ptr<PendingErase> m_pendingErase;
-    // Stamps composed once per page: (mask key, picture key) -> picture with the corner colour left out.
-    QHash<QPair<qint64, qint64>, QImage> m_stamps;
+    std::shared_ptr<const PaperPage> m_clean;
+    // Stamps composed once per page: (mask key, picture key, size) -> the picture at that size with
+    // the corner colour left out, or a null image where the pair depends on the page beneath.
+    std::map<std::tuple<qint64, qint64, int, int>, QImage> m_stamps;
 };
 
 }  // namespace tv

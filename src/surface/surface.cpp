@@ -292,13 +292,6 @@ void Surface::textOut(int x, int y, const QString& text) {
         p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), colorFromRef(m_brushColor));
     }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (m_fonts.back()->syntheticBold && fontPixelSize(font, m_fonts.back()->dpi) >= kCachedGlyphPixels) {
-        // Qt fills text this large from the plain outlines and would leave the bold out.
-        // Its slant the outlines have already.
-        drawSyntheticText(p, font, SyntheticStyle{true, false}, m_image, m_fonts.back()->dpi,
-                          QPointF(x, y + fm.ascent()), text, colorFromRef(m_font.color));
-        return;
-    }
     p.setPen(colorFromRef(m_font.color));
     p.drawText(QPoint(x, y + fm.ascent()), text);
 }

@@ -57,6 +57,7 @@ public:
     // The picture drawn onto; null on paper.
     QImage* image() const { return m_paper ? nullptr : m_image; }
     bool isPaper() const { return m_paper != nullptr; }
+    PaperPage* paper() const { return m_paper; }  // null on a picture
     int width() const;
     int height() const;
     int dpiY() const { return m_image->logicalDpiY(); }

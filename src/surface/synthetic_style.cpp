@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace tv {
 namespace {
@@ -32,6 +33,11 @@ double fontPixelSize(const QFont& font, int dpi) {
     return font.pointSizeF() * dpi / 72.0;
 }
 
+SyntheticStyle pictureStyle(SyntheticStyle style, const QFont& font, int dpi) {
+    style.bold = style.bold && fontPixelSize(font, dpi) < kCachedGlyphPixels;
+    return style;
+}
+
 void drawSyntheticText(QPainter& painter, const QFont& font, SyntheticStyle style, const QPaintDevice* device,
                        int dpi, QPointF baseline, const QString& text, const QColor& colour) {
     QFont plain = font;
@@ -39,15 +45,19 @@ void drawSyntheticText(QPainter& painter, const QFont& font, SyntheticStyle styl
     if (style.italic) plain.setItalic(false);
     const double strength = style.bold ? fontPixelSize(font, dpi) / 24.0 : 0.0;
     painter.save();
-    // Emboldening comes after the slant and moves the glyph right and up by half its strength.
-    painter.translate(baseline + QPointF(strength / 2, -strength / 2));
+    // Emboldening comes after the slant and moves the glyph right and up by half its strength, here
+    // by whole pixels, so the glyphs keep lying on whole pixels as hinted text does.
+    const double shift = std::round(strength / 2);
+    painter.translate(baseline + QPointF(shift, -shift));
     if (style.italic) painter.shear(-kObliqueShear, 0);
     painter.setFont(plain);
     painter.setPen(colour);
     painter.drawText(QPointF(0, 0), text);
     if (style.bold) {
-        // The outline at the device's resolution; underline and strike-out are lines the text has.
+        // The plain outlines at the device's resolution; underline and strike-out are lines the
+        // text has, only the glyphs thicken.
         QFont outlineFont(plain, device);
+        outlineFont.setHintingPreference(QFont::PreferNoHinting);
         outlineFont.setUnderline(false);
         outlineFont.setStrikeOut(false);
         QPainterPath outline;

@@ -21,19 +21,23 @@ struct SyntheticStyle {
 };
 SyntheticStyle syntheticStyle(const QFont& font);
 
-// Qt thickens glyphs only where it draws text from its glyph cache, that is below this pixel size;
-// larger text it fills from the plain outlines, and would lose its bold.
-inline constexpr double kCachedGlyphPixels = 64.0;
-
 // The font's size in pixels on a device of `dpi` dots per inch.
 double fontPixelSize(const QFont& font, int dpi);
 
-// Draws `text` with its baseline's left end at `baseline`, making the styles of `style` as Qt's
-// glyph cache makes them with FreeType: italic slants the glyphs by 0.2126 of their height (about
-// 12 degrees), bold widens their outline by a twenty-fourth of the size, keeping the left and
-// bottom edges. The text is drawn as text, in the upright and regular face, and bold adds its
-// outline stroked with that width; on paper it stays searchable. Styles not in `style` are left to
-// the font.
+// Qt thickens glyphs only where it draws text from its glyph cache, that is below this pixel size;
+// larger text it fills from the plain outlines, without the bold.
+inline constexpr double kCachedGlyphPixels = 64.0;
+
+// The styles a picture surface shows for a font at `dpi`: a made-up bold only below
+// kCachedGlyphPixels, a made-up italic at every size.
+SyntheticStyle pictureStyle(SyntheticStyle style, const QFont& font, int dpi);
+
+// Draws `text` with its baseline's left end at `baseline` as text, making the styles of `style` as
+// Qt's glyph cache makes them with FreeType: italic slants the glyphs by 0.2126 of their height
+// (about 12 degrees), bold widens their outline by a twenty-fourth of the size, keeping the left and
+// bottom edges; bold strokes the glyphs' outlines with that width over the text. The text itself is
+// drawn in the upright and regular face, so on paper it stays searchable. Styles not in `style` are
+// left to the font.
 void drawSyntheticText(QPainter& painter, const QFont& font, SyntheticStyle style, const QPaintDevice* device,
                        int dpi, QPointF baseline, const QString& text, const QColor& colour);
 

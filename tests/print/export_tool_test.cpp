@@ -1,6 +1,8 @@
 // tovimarelsky-export, run as a program: its arguments and exit codes, the pages it writes, and that
 // it leaves the data folder and the settings file alone.
 #include "print_fixture.h"
+#include "common/cp932.h"
+#include "support/paper_compare.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +108,33 @@ protected:
         return image;
     }
 
+    // The month as the own print routine draws it as one picture at `dpi`, on the export's A4
+    // landscape sheet with 10 mm margins: what paper is compared with.
+    QImage printPicture(int year, int month, int dpi) {
+        const QSize printable =
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).paintRectPixels(dpi).size();
+        QImage image = makeSurfaceImage(printable.width(), printable.height(), dpi);
+        {
+            SessionOptions o;
+            o.settingsFile = settings;
+            o.dataFolder = data;
+            o.saveSettings = false;
+            Session tool(std::move(o));
+            tool.loadSettings();
+            tool.loadHolidays();
+            tool.bindRenderer();
+            tool.loadStamps();
+            ResetScribbleLog();
+            const QString file = tool.monthFile(year, month);
+            if (QFileInfo::exists(file)) {
+                EXPECT_EQ(LoadScribbleLog(file), LoadResult::Loaded);
+            }
+            renderPrintPage(image, year, month, PrintPageRect(printable, dpi, {}), session.scribbles());
+        }
+        session.bindRenderer();
+        return image;
+    }
+
     QString data;
     QString settings;
 };
@@ -139,6 +168,12 @@ TEST_F(ExportToolTest, HelpAndBadArguments) {
         {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--portrait")},
         {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--bogus")},
         {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--pdf"), out, QStringLiteral("--jobs"),
+         QStringLiteral("17")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--pdf"), out, QStringLiteral("--jobs"),
+         QStringLiteral("-1")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--jobs"),
+         QStringLiteral("2")},
     };
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
@@ -230,6 +265,133 @@ TEST_F(ExportToolTest, StampThatIsNoPictureIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(rgbAt(october, 320 * 50 / 100, 240 * 45 / 100), kRgbRed);
     const QSize stamp = ScaleStampSize(QSize(32, 32), 320, 240);
     EXPECT_EQ(rgbAt(october, 320 * 10 / 100 + stamp.width() / 2, 240 * 70 / 100 + stamp.height() / 2), kRgbRed);
+}
+
+// Every kind of scribble on paper looks as the picture of the same page at the print resolution:
+// pen strokes of every width, a line, boxes and circles outlined and filled, texts in bold, italic
+// and underline, a stamp with a white corner and one with a coloured corner, an eraser stroke, and
+// the day numbers set to lie over the scribbles.
+TEST_F(ExportToolTest, PdfPageLooksAsThePictureOfTheSamePage) {
+    QImage yellowCorner = redSquareStamp();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (yellowCorner.pixel(x, y) == qRgb(255, 255, 255)) yellowCorner.setPixel(x, y, qRgb(255, 255, 0));
+    ASSERT_TRUE(yellowCorner.save(data + QStringLiteral("1_STUMP.BMP"), "BMP"));
+    TIni_Main style;
+    style.SetAutoSave(false);
+    style.SetFileName(settings);
+    style.LoadSettings();
+    style.CalNumOnTop = 1;
+    ASSERT_TRUE(style.SaveSettings());
+
+    ResetScribbleLog();
+    addObject({"E", "255", "1", "40000000_40000000", "20000000_20000000"});
+    for (int w = 1; w <= 5; ++w) {
+        const std::string width = std::to_string(w), start = std::to_string(8000000 + w * 12000000) + "_20000000";
+        addObject({"A", "16711680", width.c_str(), start.c_str(), "1500000_3000000", "2000000_-1000000",
+                   "-500000_4000000", "3000000_500000", "0_0", "1000000_6000000"});
+    }
+    addObject({"C", "32768", "2", "5000000_90000000", "60000000_-8000000"});
+    addObject({"D", "8388736", "3", "70000000_60000000", "15000000_20000000"});
+    addObject({"F", "0", "1", "10000000_60000000", "12000000_15000000"});
+    addObject({"G", "33023", "4", "30000000_75000000", "-8000000_12000000"});
+    const std::string gothic = toCp932(QString::fromUtf8("ＭＳ Ｐゴシック")), mincho = toCp932(QString::fromUtf8("ＭＳ 明朝"));
+    const std::string meeting = toCp932(QString::fromUtf8("会議 10:00")), english = "Meeting";
+    addObject({"B", "0", "55000000_42000000", gothic.c_str(), "14", "bold", "-", "-", "-", meeting.c_str()});
+    addObject({"B", "16711680", "55000000_50000000", mincho.c_str(), "16", "-", "italic", "underline", "-", english.c_str()});
+    addObject({"I", "0", "1", "45000000_50000000", "2000000_0", "2000000_500000", "2000000_0"});
+    addObject({"H", "0", "10000000_70000000"});
+    addObject({"H", "1", "80000000_10000000"});
+    addObject({"A", "0", "2", "41000000_41000000", "6000000_6000000"});  // over the erased part
+    ASSERT_TRUE(SaveScribbleLog(monthFile(10)));
+
+    const int dpi = 150;
+    const QString pdf = dir.filePath(QStringLiteral("month.pdf"));
+    const ToolRun r = runExport({QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--pdf"), pdf,
+                                 QStringLiteral("--settings"), settings, QStringLiteral("--data"), data,
+                                 QStringLiteral("--dpi"), QString::number(dpi)});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<PaperPicture> pages = renderPdfPages(pdf, dpi);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage picture = printPicture(2002, 10, dpi);
+    const PaperMismatch m = comparePaper(picture, pages[0]);
+    EXPECT_EQ(m.count, 0) << "first at " << m.first.x() << "," << m.first.y() << "; pictures in "
+                          << (m.count ? keepMismatch(QStringLiteral("export"), picture, pages[0]) : QString()).toStdString();
+}
+
+// The words of an exported month can be found in the PDF: the year, the month, the weekday names
+// and the day's holiday names, in two title and weekday styles.
+TEST_F(ExportToolTest, PdfTextHoldsTheYearMonthWeekdaysAndHolidays) {
+    QFile::remove(data + QStringLiteral("holiday.txt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TV_SOURCE_DIR "/data/calendar/holiday.txt"), data + QStringLiteral("holiday.txt")));
+    struct Case {
+        int ymStyle;
+        int yobiStyle;
+        std::vector<const char*> words;
+    } cases[] = {
+        {0, 0, {"2024", "令和 6 年", "may", "日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"}},
+        {4, 2, {"令和6", "2024 年", "5月", "皐月", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ymStyle);
+        TIni_Main style;
+        style.SetAutoSave(false);
+        style.SetFileName(settings);
+        style.LoadSettings();
+        style.YMStyle = c.ymStyle;
+        style.YobiStyle = c.yobiStyle;
+        style.UseHolyday = 1;
+        style.UseYobiNormalColor1 = style.UseYobiSatColor1 = style.UseYobiSunColor1 = 1;
+        style.UseHoliColor1 = 1;
+        ASSERT_TRUE(style.SaveSettings());
+        const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+        const ToolRun r = runExport({QStringLiteral("--month"), QStringLiteral("2024-05"), QStringLiteral("--pdf"), pdf,
+                                     QStringLiteral("--settings"), settings, QStringLiteral("--data"), data,
+                                     QStringLiteral("--dpi"), QStringLiteral("100")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString text = pdfText(pdf);
+        std::vector<const char*> expected = c.words;
+        for (const char* holiday : {"憲法記念日", "みどりの日", "こどもの日", "振替休日"}) expected.push_back(holiday);
+        for (const char* word : expected) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " not in:\n" << text.toStdString();
+        }
+    }
+}
+
+// Months recorded side by side give the same pages, in the same order, as one after another; a
+// month whose log cannot be drawn stops the export on any thread and leaves no PDF behind.
+TEST_F(ExportToolTest, MonthsDrawnSideBySideGiveTheSamePdf) {
+    ResetScribbleLog();
+    addObject({"A", "255", "3", "20000000_30000000", "10000000_5000000", "5000000_20000000"});
+    ASSERT_TRUE(SaveScribbleLog(monthFile(3)));
+    ResetScribbleLog();
+    addObject({"D", "16711680", "2", "60000000_60000000", "20000000_10000000"});
+    ASSERT_TRUE(SaveScribbleLog(monthFile(7)));
+    auto exportYear = [&](const QString& jobs, const QString& pdf) {
+        return runExport({QStringLiteral("--year"), QStringLiteral("2002"), QStringLiteral("--pdf"), pdf,
+                          QStringLiteral("--settings"), settings, QStringLiteral("--data"), data,
+                          QStringLiteral("--dpi"), QStringLiteral("40"), QStringLiteral("--jobs"), jobs});
+    };
+    const QString one = dir.filePath(QStringLiteral("one.pdf")), four = dir.filePath(QStringLiteral("four.pdf"));
+    ASSERT_EQ(exportYear(QStringLiteral("0"), one).exitCode, 0);
+    ASSERT_EQ(exportYear(QStringLiteral("4"), four).exitCode, 0);
+    for (int month = 1; month <= 12; ++month) {
+        const QImage a = rasterize(one, 40, month), b = rasterize(four, 40, month);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(a, b) << "month " << month;
+        if (month > 1) {
+            EXPECT_NE(a, rasterize(one, 40, month - 1)) << "months " << month - 1 << " and " << month;
+        }
+    }
+
+    ResetScribbleLog();
+    addObject({"A", "255", "3", "20000000_30000000", "x_5000000"});
+    ASSERT_TRUE(SaveScribbleLog(monthFile(5)));
+    const QString broken = dir.filePath(QStringLiteral("broken.pdf"));
+    const ToolRun r = exportYear(QStringLiteral("4"), broken);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("'x'"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(broken));
 }
 
 TEST_F(ExportToolTest, UnreadableMonthFileFailsWithItsMessage) {

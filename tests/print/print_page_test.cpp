@@ -2,6 +2,7 @@
 // paper, and what a failed or impossible job leaves behind. Pages go to PDF files and are read back
 // with poppler (pdftocairo) at the printer's resolution.
 #include "print_fixture.h"
+#include "support/paper_compare.h"
 
 #include "common/errors.h"
 
@@ -106,29 +107,33 @@ TEST_F(PrintTest, StampAndEraserLookOnPaperAsOnScreen) {
     calWrt().Today = QDate(kYear, kMonth, 15);  // today's mark never reaches paper
 
     bool printed = false;
-    const QImage paper = rasterize(printPdf(QStringLiteral("eraser.pdf"), 1, 10, 10, 10, 10, nullptr, &printed));
+    const QString file = printPdf(QStringLiteral("eraser.pdf"), 1, 10, 10, 10, 10, nullptr, &printed);
     ASSERT_TRUE(printed);
-    ASSERT_FALSE(paper.isNull());
+    const std::vector<PaperPicture> pages = renderPdfPages(file, 600);
+    ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(gml().ObjectCount, 4);
     EXPECT_EQ(store, logBefore);
     EXPECT_TRUE(dialogs.messages.empty());
 
+    // The screen's composition at the printer's scale against the page on paper: equal within the
+    // tolerance of vectors against pixels. The grey outline is paper's own: its pixels are taken over.
     const QRect page = PrintPageRect(printableSize(), 600, {10, 10, 10, 10});
-    const QImage onPaper = paper.copy(page);
+    const PaperPicture onPaperPicture{pages[0].sharp.copy(page), pages[0].smooth.copy(page)};
+    const QImage& onPaper = onPaperPicture.sharp;
     calWrt().Today = QDate(2031, 5, 20);
-    const QImage onScreen = screenRender(page.size(), 600);
+    QImage onScreen = screenRender(page.size(), 600);
     ASSERT_EQ(onPaper.size(), onScreen.size());
-
-    int differing = 0;
     for (int y = 0; y < onScreen.height(); ++y) {
         for (int x = 0; x < onScreen.width(); ++x) {
-            const bool outline = x == 0 || y == 0 || x == onScreen.width() - 2 || y == onScreen.height() - 2;
-            if (outline) continue;  // the grey outline is paper's own
-            // Antialiased glyph edges may differ by a level or two between two renders.
-            if (!closeTo(rgbAt(onPaper, x, y), rgbAt(onScreen, x, y), 4)) ++differing;
+            if (x == 0 || y == 0 || x == onScreen.width() - 2 || y == onScreen.height() - 2) {
+                onScreen.setPixel(x, y, onPaper.pixel(x, y));
+            }
         }
     }
-    EXPECT_EQ(differing, 0);
+    const PaperMismatch m = comparePaper(onScreen, onPaperPicture);
+    EXPECT_EQ(m.count, 0) << "first at " << m.first.x() << "," << m.first.y() << "; pictures in "
+                          << (m.count ? keepMismatch(QStringLiteral("print-eraser"), onScreen, onPaperPicture) : QString())
+                                 .toStdString();
     EXPECT_EQ(rgbAt(onPaper, page.width() / 2, 0), kRgbGrey);
 
     // The picture holds what the test is about: box, erased band, stamp.

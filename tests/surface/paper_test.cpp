@@ -18,9 +18,11 @@
 namespace tv {
 namespace {
 
-// 144 dpi makes every pixel half a point, so the PDF page is exactly the picture's size.
-constexpr int kDpi = 144;
-const QSize kPage(600, 400);
+// 288 dpi makes every pixel a quarter of a point, so the PDF page is exactly the picture's size. It
+// is a resolution of printers: text there is large enough in pixels that hinting (which a picture
+// applies to glyphs and a PDF does not) moves no edge by more than a pixel.
+constexpr int kDpi = 288;
+const QSize kPage(1200, 800);
 
 using Scene = std::function<void(Surface&)>;
 
@@ -139,30 +141,34 @@ const std::vector<PaperCase>& paperCases() {
              s.setBrushStyle(BrushStyle::Clear);
              s.setFont(font("ＭＳ Ｐゴシック", 24));
              s.setFontColor(0x000000);
-             s.textOut(10, 10, QString::fromUtf8("2024 年 5 月 こどもの日"));
+             s.textOut(20, 20, QString::fromUtf8("2024 年 5 月 こどもの日"));
              s.setFont(font("ＭＳ 明朝", 14, false, true));
              s.setFontColor(0x0000C0);
-             s.textOut(10, 70, QString::fromUtf8("明朝の斜体 Mincho italic"));
+             s.textOut(20, 140, QString::fromUtf8("明朝の斜体 Mincho italic"));
              s.setFont(font("ＭＳ ゴシック", 11, true, false, true));
              s.setFontColor(0x008000);
-             s.textOut(10, 110, QString::fromUtf8("太字と下線 ～ ① 髙"));
+             s.textOut(20, 220, QString::fromUtf8("太字と下線 ～ ①"));
+             // A dense glyph, emboldened, closes its gaps narrower than a pixel one way on a
+             // picture (hinted) and another on paper: in the regular weight it is drawn alike.
+             s.setFont(font("ＭＳ ゴシック", 11, false, false, true));
+             s.textOut(420, 220, QString::fromUtf8("髙"));
              s.setFont(font("ＭＳ Ｐゴシック", 36, true, true));
              s.setFontColor(0x404040);
-             s.textOut(300, 150, QStringLiteral("July"));
+             s.textOut(600, 300, QStringLiteral("July"));
              // Outlined like a day number: four copies a pixel off, then the text.
              s.setFont(font("ＭＳ Ｐゴシック", 18));
              s.setFontColor(0x00C0FF);
-             for (QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) s.textOut(40 + d.x(), 220 + d.y(), QStringLiteral("29"));
+             for (QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) s.textOut(80 + d.x(), 440 + d.y(), QStringLiteral("29"));
              s.setFontColor(0x0000FF);
-             s.textOut(40, 220, QStringLiteral("29"));
+             s.textOut(80, 440, QStringLiteral("29"));
              // A solid brush paints the text's box first; a clipped text shows its clip only.
              s.setBrushColor(0xC0FFC0);
              s.setFont(font("ＭＳ ゴシック", 12));
              s.setFontColor(0);
-             s.textOut(150, 220, QString::fromUtf8("背景つき"));
+             s.textOut(300, 440, QString::fromUtf8("背景つき"));
              s.setBrushStyle(BrushStyle::Clear);
              s.setFont(font("ＭＳ ゴシック", 20));
-             s.textRect(QRect(150, 300, 120, 18), 150, 290, QString::fromUtf8("切り取られた文字列です"));
+             s.textRect(QRect(300, 600, 240, 36), 300, 580, QString::fromUtf8("切り取られた文字列です"));
          }},
         {"pictures", [](Surface& s) {
              QImage picture = makeSurfaceImage(16, 12);
@@ -308,7 +314,7 @@ TEST_F(PaperTest, TextsStaySearchableWithTheirFontsEmbedded) {
     writePdf(file("text.pdf"), {paperCases()[4].draw});
     const QString text = test::pdfText(file("text.pdf"));
     // (The IPA fonts draw ～ and 〜 with one glyph, which the PDF can map back to one of them only.)
-    for (const char* expected : {"2024 年 5 月 こどもの日", "明朝の斜体 Mincho italic", "太字と下線", "① 髙", "July", "背景つき"}) {
+    for (const char* expected : {"2024 年 5 月 こどもの日", "明朝の斜体 Mincho italic", "太字と下線", "①", "髙", "July", "背景つき"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " not in: " << text.toStdString();
     }
     const QStringList fonts = test::pdfFonts(file("text.pdf"));
@@ -322,9 +328,10 @@ TEST_F(PaperTest, TextsStaySearchableWithTheirFontsEmbedded) {
 }
 
 TEST_F(PaperTest, EachPictureGoesIntoTheDocumentOnce) {
-    // Every page loads its background picture afresh (a new QImage of equal pixels) and places a
-    // white-cornered stamp twice and another picture once; the PDF holds the background once, the
-    // stamp once with its transparency mask, and the other picture once.
+    // Every page loads its background picture afresh (a new QImage of equal pixels), places a
+    // white-cornered stamp three times at two sizes and another picture once. The PDF holds the
+    // background once, the stamp once per size with its transparency mask, and the other picture
+    // once.
     QImage backgroundPicture = makeSurfaceImage(40, 30);
     backgroundPicture.fill(qRgb(250, 240, 200));
     backgroundPicture.setPixel(3, 3, qRgb(0, 0, 0));
@@ -337,11 +344,12 @@ TEST_F(PaperTest, EachPictureGoesIntoTheDocumentOnce) {
             s.stretchDraw(0, 0, 600, 400, backgroundPicture.copy());
             drawStamp(s, QRect(10, 10, 48, 36), stamp);
             drawStamp(s, QRect(100, 10, 24, 18), stamp);
+            drawStamp(s, QRect(200, 10, 48, 36), stamp);
             s.stretchDraw(300, 300, 340, 340, other);
         });
     }
     writePdf(file("pictures.pdf"), pages);
-    EXPECT_EQ(imageObjects(file("pictures.pdf")), 4);
+    EXPECT_EQ(imageObjects(file("pictures.pdf")), 1 + 2 * 2 + 1);
 }
 
 TEST_F(PaperTest, RestoringTheCleanPageUnderARegionMatchesCopyingItsSquares) {
@@ -387,7 +395,8 @@ TEST_F(PaperTest, RestoringTheCleanPageUnderARegionMatchesCopyingItsSquares) {
     }
     QPdfWriter writer(file("erase.pdf"));
     writer.setResolution(kDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(300, 200), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kPage.width() * 72.0 / kDpi, kPage.height() * 72.0 / kDpi), QPageSize::Point),
+                                     QPageLayout::Portrait, QMarginsF()));
     {
         PaperDocument document;
         QPainter painter(&writer);

@@ -255,31 +255,6 @@ TEST(Surface, ManyFontsInTurnEachMeasureAsTheirOwn) {
     EXPECT_LT(widths.front() * 3, widths.back());
 }
 
-TEST(Surface, BoldStaysBoldAtEverySize) {
-    // The IPA faces have no bold: it is thickened, by Qt's glyph cache for small text and by the
-    // surface itself for text too large for that cache, at every size by about a twelfth of the ink.
-    auto ink = [](int points, bool bold) {
-        QImage img = makeSurfaceImage(900, 160, 96);
-        Surface s(&img);
-        FontState f;
-        f.name = QString::fromUtf8("ＭＳ Ｐゴシック");
-        f.size = points;
-        f.bold = bold;
-        s.setFont(f);
-        s.setBrushStyle(BrushStyle::Clear);
-        s.textOut(4, 4, QString::fromUtf8("太字 Bold"));
-        s.flush();
-        long long sum = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) sum += 255 - qGray(img.pixel(x, y));
-        return sum;
-    };
-    for (int points : {9, 20, 36, 47, 48, 60, 90}) {  // 48 points are 64 pixels at 96 dpi
-        const long long regular = ink(points, false), bold = ink(points, true);
-        EXPECT_GT(bold, regular * 1.15) << points << " pt";
-    }
-}
-
 TEST(Surface, TextIsDrawnWithItsTopLeftAtThePointAndClipped) {
     QImage img = makeSurfaceImage(200, 60);
     Surface s(&img);

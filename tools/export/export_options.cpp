@@ -29,7 +29,7 @@ QString usageText() {
     return QStringLiteral(
         "Usage: tovimarelsky-export (--month YYYY-MM | --year YYYY) (--pdf OUT.pdf | --png OUT_DIR)\n"
         "                           [--settings FILE] [--data DIR] [--size WxH] [--dpi N]\n"
-        "                           [--paper A4|A3|Letter] [--portrait]\n"
+        "                           [--paper A4|A3|Letter] [--portrait] [--jobs N]\n"
         "\n"
         "Writes the calendar page of one month, or of every month of a year, with its scribbles.\n"
         "\n"
@@ -43,6 +43,8 @@ QString usageText() {
         "  --dpi N            PDF resolution, 1 to 2400 (default 300)\n"
         "  --paper NAME       PDF paper: A4, A3 or Letter (default A4)\n"
         "  --portrait         PDF pages upright (default landscape)\n"
+        "  --jobs N           PDF: months drawn side by side while the PDF is written, 0 to 16\n"
+        "                     (default: as many as there are cores beyond two)\n"
         "  --help             show this text\n"
         "\n"
         "The program's settings and data are beside this program when that folder holds them and\n"
@@ -84,7 +86,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         static const QStringList withValue = {
             QStringLiteral("--month"), QStringLiteral("--year"),     QStringLiteral("--pdf"),
             QStringLiteral("--png"),   QStringLiteral("--settings"), QStringLiteral("--data"),
-            QStringLiteral("--size"),  QStringLiteral("--dpi"),      QStringLiteral("--paper")};
+            QStringLiteral("--size"),  QStringLiteral("--dpi"),      QStringLiteral("--paper"),
+            QStringLiteral("--jobs")};
         if (!withValue.contains(name)) {
             error = QStringLiteral("unknown argument: %1").arg(arguments[i]);
             return std::nullopt;
@@ -143,6 +146,14 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
                 return std::nullopt;
             }
             dpiGiven = true;
+        } else if (name == QStringLiteral("--jobs")) {
+            static const QRegularExpression form(QStringLiteral("^\\d{1,2}$"));
+            const int jobs = value.toInt();
+            if (!form.match(value).hasMatch() || jobs > 16) {
+                error = QStringLiteral("--jobs wants a whole number from 0 to 16, not %1").arg(value);
+                return std::nullopt;
+            }
+            options.jobs = jobs;
         } else if (name == QStringLiteral("--paper")) {
             const QString paper = value.toUpper();
             if (paper == QStringLiteral("A4")) options.paper = QPageSize::A4;
@@ -166,8 +177,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         error = QStringLiteral("give one of --pdf and --png");
         return std::nullopt;
     }
-    if (png && (dpiGiven || paperGiven || options.orientation == QPageLayout::Portrait)) {
-        error = QStringLiteral("--dpi, --paper and --portrait apply to --pdf only");
+    if (png && (dpiGiven || paperGiven || options.orientation == QPageLayout::Portrait || options.jobs)) {
+        error = QStringLiteral("--dpi, --paper, --portrait and --jobs apply to --pdf only");
         return std::nullopt;
     }
     if (pdf && options.size) {

@@ -26,6 +26,7 @@ struct ExportOptions {
     int dpi = 300;                   // PDF resolution
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    std::optional<int> jobs;         // PDF: months recorded side by side; unset: by the cores to spare
     bool help = false;
 };
 

@@ -15,6 +15,7 @@
 #include "settings/ini_main.h"
 #include "surface/bitmap.h"
 #include "surface/fonts.h"
+#include "surface/paper_page.h"
 #include "surface/surface.h"
 
 #include <QDir>
@@ -22,9 +23,15 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <condition_variable>
 #include <exception>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace tv::exporter {
 namespace {
@@ -87,29 +94,118 @@ int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& lo
     return Ok;
 }
 
-int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store,
-             const PageScribbles& scribbles) {
+// Records the months on paper on worker threads, ahead of the thread that writes the PDF: recording
+// (reading the log, laying out the page) runs beside the PDF engine's writing and compressing of the
+// page before. Each month is recorded from its own log; the settings, holidays and stamps are only
+// read. The pages are handed out in order, and workers keep at most a few pages ahead, so a year
+// never waits in memory all at once.
+//
+// Recording is about a sixth of the work (the PDF engine and its compression the rest), and the
+// writing thread keeps one core busy: on two cores shared with other work the workers only competed
+// with it (a year of full pen logs took 1.25 times as long), so they start only where there are
+// cores to spare.
+class MonthRecorder {
+public:
+    MonthRecorder(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const PageScribbles& stamps,
+                  QSize printable, const QRect& page)
+        : m_options(options), m_logs(logs), m_stamps(stamps), m_printable(printable), m_page(page),
+          m_results(options.months.size()) {
+        for (auto& r : m_results) r.future = r.promise.get_future();
+        const int spare = QThread::idealThreadCount() - 1;
+        const int workers = options.months.size() < 2 ? 0 : options.jobs ? *options.jobs : spare >= 2 ? spare : 0;
+        m_lookahead = static_cast<size_t>(workers) + 1;
+        for (int i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+    }
+    ~MonthRecorder() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_workers) t.join();
+    }
+    MonthRecorder(const MonthRecorder&) = delete;
+    MonthRecorder& operator=(const MonthRecorder&) = delete;
+
+    // The page of month i (asked for in order), recorded; rethrows what its recording threw.
+    std::unique_ptr<PaperPage> take(size_t i) {
+        if (m_workers.empty()) return record(i);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_taken = i + 1;
+        }
+        m_wake.notify_all();
+        return m_results[i].future.get();
+    }
+
+private:
+    struct Result {
+        std::promise<std::unique_ptr<PaperPage>> promise;
+        std::future<std::unique_ptr<PaperPage>> future;
+    };
+
+    std::unique_ptr<PaperPage> record(size_t i) const {
+        auto paper = std::make_unique<PaperPage>(m_printable, m_options.dpi);
+        PageScribbles scribbles = m_stamps;
+        scribbles.lines = &m_logs[i];
+        recordPrintPage(*paper, m_options.months[i].year, m_options.months[i].month, m_page, scribbles);
+        return paper;
+    }
+
+    void work() {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_next >= m_results.size()) return;
+                i = m_next++;
+                m_wake.wait(lock, [&] { return m_stop || i < m_taken + m_lookahead; });
+                if (m_stop) return;
+            }
+            try {
+                m_results[i].promise.set_value(record(i));
+            } catch (...) {
+                m_results[i].promise.set_exception(std::current_exception());
+            }
+        }
+    }
+
+    const ExportOptions& m_options;
+    const std::vector<ScribbleLines>& m_logs;
+    PageScribbles m_stamps;  // the stamps; the lines are each month's own
+    QSize m_printable;
+    QRect m_page;
+    std::vector<Result> m_results;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    size_t m_next = 0;       // the next month a worker takes up
+    size_t m_taken = 0;      // months handed to the writer so far
+    size_t m_lookahead = 1;
+    bool m_stop = false;
+    std::vector<std::thread> m_workers;
+};
+
+int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const PageScribbles& scribbles) {
     QPdfWriter writer(options.pdfFile);
     writer.setResolution(options.dpi);
     writer.setTitle(QString::fromLatin1(kPrintJobTitle));
     writer.setCreator(QStringLiteral("tovimarelsky-export"));
     // The whole sheet is the printable area; the page keeps the print dialog's default margins.
     writer.setPageLayout(QPageLayout(QPageSize(options.paper), options.orientation, QMarginsF(0, 0, 0, 0)));
-    const PrintMargins margins;
+    const QRect printable = writer.pageLayout().paintRectPixels(options.dpi);
+    const QRect page = PrintPageRect(printable.size(), options.dpi, PrintMargins());
 
+    PaperDocument document;  // each picture (background, stamp) is written once for all the months
     QPainter painter;
     if (!painter.begin(&writer)) {
         printErr(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
         return Failed;
     }
     try {
+        MonthRecorder recorder(options, logs, scribbles, printable.size(), page);
         for (size_t i = 0; i < options.months.size(); ++i) {
             if (i > 0) writer.newPage();
-            const QRect printable = writer.pageLayout().paintRectPixels(options.dpi);
-            const QRect page = PrintPageRect(printable.size(), options.dpi, margins);
-            store = logs[i];
-            paintPrintPage(painter, printable.size(), options.dpi, options.months[i].year, options.months[i].month, page,
-                           scribbles);
+            recorder.take(i)->paint(painter, document);
         }
     } catch (...) {
         painter.end();
@@ -170,7 +266,7 @@ int run(const ExportOptions& options) {
     const PageScribbles scribbles = session.scribbles();
     return options.pdfFile.isEmpty()
                ? writePngs(options, logs, store, scribbles, options.size.value_or(savedPictureSize(session.settings())))
-               : writePdf(options, logs, store, scribbles);
+               : writePdf(options, logs, scribbles);
 }
 
 }  // namespace
