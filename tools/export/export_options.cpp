@@ -44,7 +44,7 @@ QString usageText() {
         "  --paper NAME       PDF paper: A4, A3 or Letter (default A4)\n"
         "  --portrait         PDF pages upright (default landscape)\n"
         "  --jobs N           PDF: months drawn side by side while the PDF is written, 0 to 16\n"
-        "                     (default: as many as there are cores beyond two)\n"
+        "                     (default: one fewer than the cores where there are three or more, else 0)\n"
         "  --help             show this text\n"
         "\n"
         "The program's settings and data are beside this program when that folder holds them and\n"
