@@ -1,5 +1,6 @@
 #include "render/month_page.h"
 
+#include "common/errors.h"
 #include "surface/bitmap.h"
 #include "surface/paper_page.h"
 
@@ -30,7 +31,7 @@ void RefreshCleanPage(CleanPage& clean, const QImage& page) {
 void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found) {
     found = ReplayResult{};
     const bool paper = request.target == PageTarget::Printer;
-    std::exception_ptr error;
+    std::exception_ptr error, replayError;
     if (parts & static_cast<unsigned>(PagePart::FirstPass)) {
         try {
             DrawPagePass(canvas, request.year, request.month, request.page, PagePass::First, request.target);
@@ -90,6 +91,9 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
         }
         try {
             replayScribbles(canvas, *request.scribbles.lines, request.page, sources, found);
+        } catch (const ConversionError&) {
+            // A damaged object: the replay painted all the others, so the page is finished as well.
+            if (!error) replayError = std::current_exception();
         } catch (...) {
             if (!error) error = std::current_exception();
         }
@@ -98,6 +102,7 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
         DrawPagePass(canvas, request.year, request.month, request.page, PagePass::Second, request.target);
     }
     if (error) std::rethrow_exception(error);
+    if (replayError) std::rethrow_exception(replayError);
 }
 
 }  // namespace tv

@@ -77,8 +77,9 @@ struct ReplayResult {
 };
 
 // Paints the lines onto the surface, scaled into `target` (its top-left corner is where the
-// picture's lies). `found` is counted object by object, so after a ConversionError naming the text
-// of a field that is not a decimal integer it holds the objects painted before it.
+// picture's lies). An object holding a field that is not a decimal integer is passed over (but
+// counted); after the whole log is painted and counted, the first such field is thrown as a
+// ConversionError naming its text.
 void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& target, const ReplaySources& sources,
                      ReplayResult& found);
 

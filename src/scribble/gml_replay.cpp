@@ -2,6 +2,7 @@
 #include "scribble/gml.h"
 
 #include "common/cp932.h"
+#include "common/errors.h"
 #include "common/messages.h"
 #include "common/numbers.h"
 #include "scribble/gml_record.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 namespace tv {
 namespace {
@@ -162,15 +164,27 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
     }
     Replayer replayer(canvas, target, sources);
     // Each "!!" is followed by the kind line of an object; every other line between objects is passed
-    // over. The count is kept up to date object by object, so an error leaves the objects before it counted.
+    // over. An object with a field that is no integer is passed over too, so one damaged object does
+    // not hide the objects after it: it still counts (undo takes it away as one object), and the first
+    // such error is thrown once the whole log is painted, so a display reports it once.
+    std::exception_ptr firstError;
     size_t i = 1;
     while (i < lines.size()) {
         if (lines[i] == kObjectEnd) {
             ++i;
+            const size_t start = i;
             if (i < lines.size()) {
-                if (const std::optional<ScribbleObject> object = readScribbleObject(lines, i)) {
-                    replayer.paint(*object);
+                try {
+                    if (const std::optional<ScribbleObject> object = readScribbleObject(lines, i)) {
+                        replayer.paint(*object);
+                        ++found.objectCount;
+                    }
+                } catch (const ConversionError&) {
+                    if (!firstError) firstError = std::current_exception();
                     ++found.objectCount;
+                    // The damaged object's reading may have run over the next "!!": look for it
+                    // again from the object's own kind line.
+                    i = start;
                 }
             }
         }
@@ -180,6 +194,7 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
             break;
         }
     }
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 void CountScribbleLog(const ReplayResult& found) {

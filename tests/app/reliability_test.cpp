@@ -28,6 +28,43 @@ TEST_F(Reliability, RefusedMonthFileIsKeptAsideBeforeAnySave) {
     EXPECT_EQ(readFile(monthFile(2002, 12)), QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"));
 }
 
+TEST_F(Reliability, ADamagedObjectHidesNothingAfterItAndIsReportedOncePerDisplay) {
+    // Two red filled boxes with a line between them whose second point is no number.
+    writeFile(monthFile(2002, 12), "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"
+                                   "E\r\n255\r\n1\r\n10000000_10000000\r\n10000000_10000000\r\n!!\r\n"
+                                   "C\r\n0\r\n1\r\n0_0\r\n1_x\r\n!!\r\n"
+                                   "E\r\n255\r\n1\r\n60000000_60000000\r\n10000000_10000000\r\n!!\r\n");
+    start();
+    const QStringList once{QStringLiteral("'x' は整数ではありません")};
+    EXPECT_EQ(dialogs.messageTexts(), once);
+    const auto redShare = [this](double fx, double fy) {
+        const QImage img = pageImage();
+        const QRect box(int(img.width() * fx), int(img.height() * fy), img.width() / 10, img.height() / 10);
+        int red = 0;
+        for (int y = box.top() + 2; y < box.bottom() - 1; ++y)
+            for (int x = box.left() + 2; x < box.right() - 1; ++x) red += (img.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        return double(red) / ((box.width() - 3) * (box.height() - 3));
+    };
+    EXPECT_GT(redShare(0.1, 0.1), 0.5);
+    EXPECT_GT(redShare(0.6, 0.6), 0.5) << "the box after the damaged object is painted";
+    EXPECT_EQ(gml().ObjectCount, 3);
+
+    // Every display reports it once again; nothing is lost when the month is left and saved.
+    dialogs.messages.clear();
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    QTest::keyClick(&form(), Qt::Key_PageUp);
+    EXPECT_EQ(dialogs.messageTexts(), once);
+    EXPECT_GT(redShare(0.6, 0.6), 0.5);
+
+    // Undo takes whole objects away, the damaged one as one of them, and never counts below zero.
+    for (int expected : {2, 1, 0, 0}) {
+        QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(gml().ObjectCount, expected);
+    }
+    EXPECT_LT(redShare(0.6, 0.6), 0.1);
+    EXPECT_EQ(objectLines(), std::vector<std::string>{});
+}
+
 TEST_F(Reliability, TextBeingTypedAtCloseIsSaved) {
     start();
     scribbleOn();

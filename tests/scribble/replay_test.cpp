@@ -202,7 +202,7 @@ TEST_F(ReplayTest, WrongFormatMarkPaintsNothingAndResetsTheLog) {
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("データが不正です")});
 }
 
-TEST_F(ReplayTest, AFieldThatIsNoIntegerStopsTheReplayAtItsObject) {
+TEST_F(ReplayTest, AnObjectWithAFieldThatIsNoIntegerIsReportedOnceAndPassedOver) {
     struct Case {
         std::string object;
         const char* named;  // the text the error must name
@@ -221,8 +221,11 @@ TEST_F(ReplayTest, AFieldThatIsNoIntegerStopsTheReplayAtItsObject) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
+        // A red box before the damaged object; after it (unless the damage is the log's end) a
+        // second damaged object and a red box, to show the replay reports only the first and goes on.
+        const bool atEnd = c.object.back() != '\n';
         setObjects("E\n255\n1\n1250000_1666667\n1250000_1666667\n!!\n" + c.object +
-                   (c.object.back() == '\n' ? "!!\nE\n255\n1\n50000000_50000000\n1250000_1666667\n!!\n" : ""));
+                   (atEnd ? "" : "!!\nC\n0\n1\n0_0\nbad\n!!\nE\n255\n1\n50000000_50000000\n1250000_1666667\n!!\n"));
         gml().LogFull = true;
         QImage image = makeSurfaceImage(800, 600);
         Surface surface(&image);
@@ -233,10 +236,12 @@ TEST_F(ReplayTest, AFieldThatIsNoIntegerStopsTheReplayAtItsObject) {
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named))) << e.message().toStdString();
         }
         surface.flush();
-        EXPECT_EQ(gml().ObjectCount, 1);
+        // Every object counts, the damaged ones too: undo takes each away as one object.
+        EXPECT_EQ(gml().ObjectCount, atEnd ? 2 : 4);
         EXPECT_FALSE(gml().LogFull);
-        EXPECT_EQ(rgbAt(image, 15, 15), kRed);     // painted before the error
-        EXPECT_EQ(rgbAt(image, 405, 305), kWhite);  // never reached
+        EXPECT_EQ(rgbAt(image, 15, 15), kRed);                                 // before the damage
+        EXPECT_EQ(rgbAt(image, 405, 305), atEnd ? kWhite : kRed);  // after it
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{}) << "the replay itself shows nothing; its caller reports the error";
     }
 }
 
