@@ -61,7 +61,7 @@ void CountingDialogs::message(QWidget*, MessageIcon, const QString& text) {
     last = text;
 }
 
-bool CountingDialogs::confirm(QWidget*, const QString& text) {
+bool CountingDialogs::confirm(QWidget*, const QString& text, DefaultAnswer) {
     ++count;
     last = text;
     return false;

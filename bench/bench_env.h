@@ -41,7 +41,7 @@ void installPageEnv();
 class CountingDialogs : public DialogSeam {
 public:
     void message(QWidget*, MessageIcon, const QString& text) override;
-    bool confirm(QWidget*, const QString& text) override;
+    bool confirm(QWidget*, const QString& text, DefaultAnswer preset) override;
     int count = 0;
     QString last;
 };

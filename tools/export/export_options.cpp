@@ -1,7 +1,7 @@
 #include "export_options.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace tv::exporter {
 namespace {
@@ -55,52 +55,54 @@ QString usageText() {
 
 std::optional<ExportOptions> parseArguments(const QStringList& arguments, QString& error) {
     ExportOptions options;
-    QSet<QString> seen;
+    static const QStringList withValue = {
+        QStringLiteral("month"), QStringLiteral("year"), QStringLiteral("pdf"),  QStringLiteral("png"),
+        QStringLiteral("settings"), QStringLiteral("data"), QStringLiteral("size"), QStringLiteral("dpi"),
+        QStringLiteral("paper"), QStringLiteral("jobs")};
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QString& name : withValue) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    parser.addOption(QCommandLineOption(QStringLiteral("portrait")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+
+    // The parser's own texts name the option in quotes; ours say what is wrong in the tool's words.
+    const auto quoted = [](const QString& text) {
+        static const QRegularExpression inQuotes(QStringLiteral("'([^']*)'"));
+        const auto m = inQuotes.match(text);
+        return m.hasMatch() ? m.captured(1) : text;
+    };
+    if (!parser.parse(QStringList{QStringLiteral("tovimarelsky-export")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString text = parser.errorText();
+        if (!unknown.isEmpty()) error = QStringLiteral("unknown argument: --%1").arg(unknown.first());
+        else if (text.startsWith(QStringLiteral("Missing value"))) error = QStringLiteral("%1 needs a value").arg(quoted(text));
+        else if (text.startsWith(QStringLiteral("Unexpected value"))) error = QStringLiteral("%1 takes no value").arg(quoted(text));
+        else error = text;
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        options.help = true;
+        return options;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("unknown argument: %1").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+    const QStringList found = parser.optionNames();
+    for (const QString& name : found) {
+        if (found.count(name) > 1) {
+            error = QStringLiteral("--%1 is given twice").arg(name);
+            return std::nullopt;
+        }
+    }
+    const auto given = [&](const char* name) { return found.contains(QString::fromLatin1(name)); };
+    if (given("portrait")) options.orientation = QPageLayout::Portrait;
     bool dpiGiven = false, paperGiven = false;
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        std::optional<QString> inlineValue;
-        const qsizetype eq = name.indexOf(QLatin1Char('='));
-        if (name.startsWith(QStringLiteral("--")) && eq > 0) {
-            inlineValue = name.mid(eq + 1);
-            name = name.left(eq);
-        }
-        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
-            options.help = true;
-            return options;
-        }
-        if (seen.contains(name)) {
-            error = QStringLiteral("%1 is given twice").arg(name);
-            return std::nullopt;
-        }
-        seen.insert(name);
-        if (name == QStringLiteral("--portrait")) {
-            if (inlineValue) {
-                error = QStringLiteral("--portrait takes no value");
-                return std::nullopt;
-            }
-            options.orientation = QPageLayout::Portrait;
-            continue;
-        }
-        static const QStringList withValue = {
-            QStringLiteral("--month"), QStringLiteral("--year"),     QStringLiteral("--pdf"),
-            QStringLiteral("--png"),   QStringLiteral("--settings"), QStringLiteral("--data"),
-            QStringLiteral("--size"),  QStringLiteral("--dpi"),      QStringLiteral("--paper"),
-            QStringLiteral("--jobs")};
-        if (!withValue.contains(name)) {
-            error = QStringLiteral("unknown argument: %1").arg(arguments[i]);
-            return std::nullopt;
-        }
-        QString value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return std::nullopt;
-        }
+    for (const QString& option : found) {
+        if (!withValue.contains(option)) continue;
+        const QString name = QStringLiteral("--") + option;
+        const QString value = parser.value(option);
         if (value.isEmpty()) {
             error = QStringLiteral("%1 needs a value").arg(name);
             return std::nullopt;
@@ -167,12 +169,12 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         }
     }
 
-    const bool month = seen.contains(QStringLiteral("--month")), year = seen.contains(QStringLiteral("--year"));
+    const bool month = given("month"), year = given("year");
     if (month == year) {
         error = QStringLiteral("give one of --month and --year");
         return std::nullopt;
     }
-    const bool pdf = seen.contains(QStringLiteral("--pdf")), png = seen.contains(QStringLiteral("--png"));
+    const bool pdf = given("pdf"), png = given("png");
     if (pdf == png) {
         error = QStringLiteral("give one of --pdf and --png");
         return std::nullopt;
