@@ -274,6 +274,10 @@ private:
     Tool m_gestureTool = Tool::ObjectMove;
     size_t m_gestureLogLines = 0;
     QPoint m_lastPointer;
+    // The text this box has already drawn and recorded; leaving the box with the same text again
+    // (the focus can come back to it without the user, when the control holding it is hidden) adds
+    // nothing. A new box forgets it.
+    std::optional<QString> m_committedText;
     bool m_logBound = false;
     bool m_startedCleanly = false;
     bool m_closed = false;

@@ -57,6 +57,7 @@ QRect TCalForm::textPress(int x, int y) {
         InputMemo->hide();
     }
     InputMemo->clear();
+    m_committedText.reset();
     InputMemo->show();
     InputMemo->raise();
     DownX = x, DownY = y;
@@ -159,7 +160,7 @@ void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
 void TCalForm::InputMemoExit() {
     if (!m_logBound) return;
     const QString text = InputMemo->toPlainText();
-    if (text.isEmpty()) return;
+    if (text.isEmpty() || m_committedText == text) return;
     if (gml().LogFull) {
         // A full log accepts no object: the text stays in the box and nothing is drawn, so that
         // nothing is shown that a later display would not show again.
@@ -209,6 +210,7 @@ void TCalForm::InputMemoExit() {
     RecordPoint(L, T);
     AddLogLines(textTailLines(fields));
     EndScribbleObject();
+    m_committedText = text;
     if (m_palette && m_palette->lblMem) m_palette->lblMem->setText(QStringLiteral("mem:") + QString::number(gml().ObjectCount));
 }
 

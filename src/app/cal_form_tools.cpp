@@ -32,23 +32,21 @@ void TCalForm::setPenForTool() {
     MainImg->surface().setPenWidth(d.PenSize);
 }
 
-// Pen and eraser: the object's head and its first point are recorded. The pen leaves a dot at the
-// press; the eraser leaves nothing there, as its replay does.
+// Pen and eraser: the object's head and its first point are recorded. Nothing is drawn at the press,
+// as the replay draws nothing at a stroke's first point: the first move draws the segment with its
+// round end there, and a release without a move leaves the dot.
 QRect TCalForm::strokePress(int x, int y) {
-    const DrawingState& d = drawing();
     Surface& s = MainImg->surface();
     setPenForTool();
     s.setPenMode(PenMode::Copy);
     s.setBrushStyle(BrushStyle::Solid);
     s.moveTo(x, y);
-    const bool pen = m_gestureTool == Tool::Pen;
-    if (pen) s.lineTo(x, y);
     DownX = x, DownY = y;
     PrevX = 0, PrevY = 0;
     AddLogLines(strokeHeadLines(recordedKind(m_gestureTool), s.pen().color, s.pen().width));
     RecordPoint(x, y);
     PreviewShown = false;
-    return pen ? grown(QRect(x, y, 1, 1), s.drawnWidth(d.PenSize)) : QRect();
+    return {};
 }
 
 // The pen draws a segment at every move, the eraser copies the clean page under its square; a move

@@ -3,9 +3,14 @@
 #include "common/cp932.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
+#include "palette/tool.h"
 #include "scribble/gml.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+#include <functional>
 #include <QLabel>
 #include <QSpinBox>
 #include <QPlainTextEdit>
@@ -146,6 +151,59 @@ TEST_F(TextEntry, EmptyBoxRecordsNothingAndANewClickCommitsTheOldBox) {
     openBox(QPoint(400, 300), QPoint(500, 400));  // the first box is committed when the second opens
     EXPECT_EQ(gml().ObjectCount, 1);
     EXPECT_TRUE(form().InputMemo->toPlainText().isEmpty());
+}
+
+// The box keeps its text after the commit, and the focus can come back to it (a click into it, or
+// the control holding the focus hidden). Leaving it again must not draw and record the same text a
+// second time, in that month or in the month shown by then; a text edited after the commit is new
+// and is recorded.
+TEST_F(TextEntry, ACommittedTextIsRecordedOnceWhereverTheFocusGoesAfter) {
+    struct Case {
+        const char* name;
+        std::function<void()> after;  // what happens once the focus is back in the committed box
+        int expectedDecember, expectedJanuary;
+    };
+    const Case cases[] = {
+        {"left again", [this] { leaveBox(); }, 1, 0},
+        {"PageDown, then a tool chosen", [this] {
+             key(Qt::Key_PageDown);
+             setTool(Tool::Pen);
+         }, 1, 0},
+        {"the next month button, then the palette closed", [this] {
+             form().btnNext->click();
+             m_windows->palette().close();
+         }, 1, 0},
+        {"an edit, then left", [this] {
+             QTest::keyClicks(form().InputMemo, QStringLiteral("x"));
+             leaveBox();
+         }, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(dataFolder()).entryList({QStringLiteral("MEPO*")}, QDir::Files))
+            QFile::remove(dataFolder() + name);
+        start();
+        scribbleOn();
+        QApplication::setActiveWindow(&form());
+        form().pnlPickYM->show();  // the year box, where the focus goes on leaving, is shown
+        openBox(QPoint(100, 100), QPoint(300, 200));
+        QTest::keyClicks(form().InputMemo, QStringLiteral("one"));
+        leaveBox();
+        ASSERT_EQ(gml().ObjectCount, 1);
+        QApplication::setActiveWindow(&form());
+        form().InputMemo->setFocus(Qt::MouseFocusReason);  // back into the box
+        QApplication::processEvents();
+        ASSERT_TRUE(form().InputMemo->hasFocus());
+        c.after();
+        QApplication::processEvents();
+        stop();
+        const auto objectsIn = [this](int month) {
+            const QByteArray bytes = readFile(monthFile(month / 100, month % 100));
+            return bytes.isEmpty() ? 0 : static_cast<int>(bytes.count("\r\n!!\r\n")) - 1;
+        };
+        EXPECT_EQ(objectsIn(200212), c.expectedDecember);
+        EXPECT_EQ(objectsIn(200301), c.expectedJanuary);
+    }
 }
 
 }  // namespace
