@@ -5,7 +5,7 @@
 // must load without a message, replay without an error, hold exactly those objects and give the
 // picture the window showed for the month.
 //
-// TV_PROPERTY_SEQUENCES sets how many sequences run (default 120), TV_PROPERTY_SEED the first seed
+// TV_PROPERTY_SEQUENCES sets how many sequences run (default 150), TV_PROPERTY_SEED the first seed
 // (default 1); tests/app/property_run runs many thousands.
 #include "app_fixture.h"
 #include "page_check.h"
@@ -513,11 +513,17 @@ bool Property::runSequence(unsigned seed, int steps) {
         }
         if (!m_failed) consistent(what);
     }
-    if (m_failed) return false;
+    if (m_failed) {
+        stop();
+        return false;
+    }
     // The hand leaves the mouse; the month on screen is kept, and the window closes, saving it.
     if (m_model.leftHeld) releaseLeft(m_last);
     if (m_model.rightHeld) releaseRight(m_last);
-    if (!consistent("the last release")) return false;
+    if (!consistent("the last release")) {
+        stop();
+        return false;
+    }
     rememberShown();
     stop();
     if (!dialogs.messages.empty()) {
@@ -527,13 +533,28 @@ bool Property::runSequence(unsigned seed, int steps) {
     return checkFiles();
 }
 
+constexpr int kSteps = 50;  // input steps per sequence
+
 int fromEnvironment(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::atoi(value) : fallback;
 }
 
+// Seeds that once found a fault in the program: a text recorded again when the focus came back to
+// its box (6), a wide pen's dot at the press that its replay does not draw (20).
+TEST_F(Property, SeedsThatFoundFaults) {
+    struct Case {
+        unsigned seed;
+        int steps;
+    };
+    for (const Case& c : {Case{20, 60}, Case{6, 50}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + ", " + std::to_string(c.steps) + " steps");
+        runSequence(c.seed, c.steps);
+    }
+}
+
 TEST_F(Property, RandomInputKeepsEveryMonthWhole) {
-    const int sequences = fromEnvironment("TV_PROPERTY_SEQUENCES", 120);
+    const int sequences = fromEnvironment("TV_PROPERTY_SEQUENCES", 150);
     const int first = fromEnvironment("TV_PROPERTY_SEED", 1);
     int run = 0;
     for (int i = 0; i < sequences; ++i) {
@@ -541,7 +562,7 @@ TEST_F(Property, RandomInputKeepsEveryMonthWhole) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " (TV_PROPERTY_SEED=" + std::to_string(seed) +
                      " TV_PROPERTY_SEQUENCES=1 replays it)");
         ++run;
-        if (!runSequence(seed, 60)) break;  // one failing seed is enough to read
+        if (!runSequence(seed, kSteps)) break;  // one failing seed is enough to read
     }
     std::printf("property sequences run: %d from seed %d\n", run, first);
 }
