@@ -85,7 +85,7 @@ bool failOnMessages(benchmark::State& state, int before) {
 
 QString programFileIn(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("tovimarelsky")); }
 
-void writeProgramFolder(const QTemporaryDir& dir, int w, int h, bool withMonths) {
+void writeProgramFolder(const QTemporaryDir& dir, int w, int h, MonthFiles months) {
     // The window is the picture plus the button bar (27) and the status bar (19).
     QByteArray ini = "[Form]\r\nleft=0\r\ntop=0\r\nwidth=" + QByteArray::number(w) +
                      "\r\nheight=" + QByteArray::number(h + 27 + 19) + "\r\nstate=0\r\n[Style]\r\n";
@@ -99,10 +99,17 @@ void writeProgramFolder(const QTemporaryDir& dir, int w, int h, bool withMonths)
     QStringList shipped{QStringLiteral("holiday.txt")};
     for (int n = 0; n < 6; ++n) shipped << QStringLiteral("%1_STUMP.BMP").arg(n);
     for (const QString& name : shipped) QFile::copy(shippedFile(name), data + name);
-    if (!withMonths) return;
-    const QByteArray log = fullLogBytes();
-    for (int month : {kMonth, kOtherMonth}) {
-        writeAll(data + QStringLiteral("MEPO%1%2.DAT").arg(kYear).arg(month, 2, 10, QLatin1Char('0')), log);
+    auto monthFile = [&](int month) {
+        return data + QStringLiteral("MEPO%1%2.DAT").arg(kYear).arg(month, 2, 10, QLatin1Char('0'));
+    };
+    switch (months) {
+    case MonthFiles::None: break;
+    case MonthFiles::BothFull: {
+        const QByteArray log = fullLogBytes();
+        for (int month : {kMonth, kOtherMonth}) writeAll(monthFile(month), log);
+        break;
+    }
+    case MonthFiles::OtherPen: writeAll(monthFile(kOtherMonth), logBytes(penScene())); break;
     }
 }
 

@@ -51,10 +51,16 @@ void installCountingDialogs();
 // Marks the benchmark failed when a message appeared since `before`.
 bool failOnMessages(benchmark::State& state, int before);
 
+// Which month files a program folder starts with.
+enum class MonthFiles {
+    None,      // no month has a data file
+    BothFull,  // kYear/kMonth and kYear/kOtherMonth hold the full log each
+    OtherPen,  // kYear/kOtherMonth holds the log of 1023 pen strokes; kYear/kMonth has no file
+};
+
 // A program folder for the real windows: tovimarelsky.ini sizing the picture to w x h with the
-// default style, and a calendar/ folder with the shipped holiday list and stamps. With
-// `withMonths`, the months kYear/kMonth and kYear/kOtherMonth hold a full log each.
-void writeProgramFolder(const QTemporaryDir& dir, int w, int h, bool withMonths);
+// default style, a calendar/ folder with the shipped holiday list and stamps, and the month files.
+void writeProgramFolder(const QTemporaryDir& dir, int w, int h, MonthFiles months);
 QString programFileIn(const QTemporaryDir& dir);
 
 // The benchmarks of each file, registered in a fixed order.

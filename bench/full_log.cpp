@@ -52,6 +52,34 @@ const TextFont kTextFonts[] = {
 const char* const kTexts[] = {"会議 10:00", "歯医者", "誕生日おめでとう", "締め切り！", "Meeting",
                               "ゴミの日", "旅行 ～ 3日間", "髙橋さん ①"};
 
+// A pen or eraser stroke of 50 points wandering by small steps from a random start.
+std::vector<QPoint> wanderingPoints(Rng& rng) {
+    std::vector<QPoint> points;
+    QPoint p(pct(rng.range(5, 95)), pct(rng.range(5, 95)));
+    points.push_back(p);
+    for (int k = 1; k < 50; ++k) {
+        p += QPoint(rng.range(-600000, 600000), rng.range(-600000, 600000));
+        p = QPoint(std::clamp(p.x(), 0, kUnit), std::clamp(p.y(), 0, kUnit));
+        points.push_back(p);
+    }
+    return points;
+}
+
+std::vector<SceneObject> makePenScene() {
+    Rng rng(0x9E55CA1Eu);
+    std::vector<SceneObject> scene;
+    scene.reserve(kMaxObjects);
+    for (int i = 0; i < kMaxObjects; ++i) {
+        SceneObject o;
+        o.kind = 'A';
+        o.colour = kColours[rng.range(0, 7)];
+        o.width = 3;
+        o.points = wanderingPoints(rng);
+        scene.push_back(std::move(o));
+    }
+    return scene;
+}
+
 std::vector<SceneObject> makeScene() {
     Rng rng(0x5EED2024u);
     std::vector<SceneObject> scene;
@@ -64,13 +92,7 @@ std::vector<SceneObject> makeScene() {
         if (slot <= 7) {
             // Pen strokes (six of sixteen) and eraser strokes (two): 50 points wandering by small steps.
             o.kind = slot <= 5 ? 'A' : 'I';
-            QPoint p(pct(rng.range(5, 95)), pct(rng.range(5, 95)));
-            o.points.push_back(p);
-            for (int k = 1; k < 50; ++k) {
-                p += QPoint(rng.range(-600000, 600000), rng.range(-600000, 600000));
-                p = QPoint(std::clamp(p.x(), 0, kUnit), std::clamp(p.y(), 0, kUnit));
-                o.points.push_back(p);
-            }
+            o.points = wanderingPoints(rng);
         } else if (slot <= 12) {
             // A line, then boxes and circles, outlined and filled, dragged in any direction.
             o.kind = "CDEFG"[slot - 8];
@@ -112,9 +134,14 @@ const std::vector<SceneObject>& fullScene() {
     return scene;
 }
 
-void writeFullLog() {
+const std::vector<SceneObject>& penScene() {
+    static const std::vector<SceneObject> scene = makePenScene();
+    return scene;
+}
+
+void writeLog(const std::vector<SceneObject>& scene) {
     ResetScribbleLog();
-    for (const SceneObject& o : fullScene()) {
+    for (const SceneObject& o : scene) {
         AddLogLine(std::string(1, o.kind));
         switch (o.kind) {
         case 'B':
@@ -144,14 +171,14 @@ void writeFullLog() {
     }
 }
 
-QByteArray fullLogBytes() {
+QByteArray logBytes(const std::vector<SceneObject>& scene) {
     // Built in a store of its own, so whatever log is bound stays as it is.
     ScribbleLines* bound = gml().store;
     const int count = gml().ObjectCount;
     const bool full = gml().LogFull;
     ScribbleLines lines;
     AttachScribbleLog(lines);
-    writeFullLog();
+    writeLog(scene);
     QByteArray bytes;
     for (const std::string& line : lines) {
         bytes.append(line.data(), static_cast<qsizetype>(line.size()));

@@ -33,11 +33,15 @@ struct SceneObject {
 // 1023 objects: pen strokes of 50 points, eraser strokes of 50 points, lines, boxes, filled boxes,
 // circles, filled circles, texts and stamps, mixed; the same every run.
 const std::vector<SceneObject>& fullScene();
+// 1023 pen strokes of 50 points each, width 3, wandering as the full scene's strokes do.
+const std::vector<SceneObject>& penScene();
 
 // Resets the bound log and appends every object of the scene (AddLogLine / EndScribbleObject).
-void writeFullLog();
-// The data file of the full log, as SaveScribbleLog writes it.
-QByteArray fullLogBytes();
+void writeLog(const std::vector<SceneObject>& scene);
+inline void writeFullLog() { writeLog(fullScene()); }
+// The data file of a scene's log, as SaveScribbleLog writes it.
+QByteArray logBytes(const std::vector<SceneObject>& scene);
+inline QByteArray fullLogBytes() { return logBytes(fullScene()); }
 
 // The scene in pixels of a page of w x h, with pens, brushes and fonts made beforehand.
 struct PreparedObject {

@@ -46,7 +46,11 @@ def main():
     for s in SIZES:
         ratio(f"replay_full/{s}", f"strokes_floor/{s}", 1.5 if s == GOAL_SIZE else None)
     for s in SIZES:
+        ratio(f"replay_pen/{s}", f"floor/{s}", 10.0 if s == GOAL_SIZE else None)
+    for s in SIZES:
         ratio(f"month_change/{s}", f"strokes_floor/{s}", 2.5 if s == GOAL_SIZE else None)
+    for s in SIZES:
+        ratio(f"month_change_pen/{s}", f"month_change_empty/{s}", 1.5)
     for s in SIZES:
         ratio(f"pen_move/{s}", "pen_move/800x600", 1.3 if s == "3840x2160" else None)
     ratio("load_save", "raw_io", 3.0)

@@ -56,15 +56,16 @@ void BM_StrokesFloor(benchmark::State& state, PageSize size) {
     if (image == page) state.SkipWithError("nothing was drawn");
 }
 
-// The replay of the full log onto the drawn page, as the month change and the undo run it.
-void BM_ReplayFull(benchmark::State& state, PageSize size) {
+// The replay of a log onto the drawn page, as the month change and the undo run it: the full log of
+// every kind, or the log of 1023 pen strokes.
+void BM_Replay(benchmark::State& state, PageSize size, const std::vector<SceneObject>& (*scene)()) {
     installPageEnv();
     const int before = countingDialogs().count;
     BoundLog log;
     CleanPage clean;
     QImage image = drawnPage(size, clean);
     const QImage page = image.copy();
-    writeFullLog();
+    writeLog(scene());
     Surface surface(&image);
     ReplayScribbleLog(surface, 0, 0, size.w, size.h, &clean);  // warm-up
     for (auto _ : state) {
@@ -155,7 +156,11 @@ void registerScribbleBenchmarks() {
             ->Unit(benchmark::kMillisecond);
     }
     for (const PageSize s : kPageSizes) {
-        benchmark::RegisterBenchmark(("replay_full/" + sizeName(s)).c_str(), BM_ReplayFull, s)
+        benchmark::RegisterBenchmark(("replay_full/" + sizeName(s)).c_str(), BM_Replay, s, &fullScene)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const PageSize s : kPageSizes) {
+        benchmark::RegisterBenchmark(("replay_pen/" + sizeName(s)).c_str(), BM_Replay, s, &penScene)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("load_save", BM_LoadSave)->Unit(benchmark::kMicrosecond);

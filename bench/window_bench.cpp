@@ -41,8 +41,8 @@ struct RunningProgram {
     std::unique_ptr<AppWindows> windows;
     PageSize size;
 
-    RunningProgram(PageSize s, bool withMonths) : size(s) {
-        writeProgramFolder(dir, s.w, s.h, withMonths);
+    RunningProgram(PageSize s, MonthFiles months) : size(s) {
+        writeProgramFolder(dir, s.w, s.h, months);
         windows = std::make_unique<AppWindows>(StartOptions{programFileIn(dir), QDate(kYear, kMonth, 15)});
         if (form().refused()) return;
         form().show();
@@ -72,7 +72,7 @@ struct RunningProgram {
 // replay, second pass, the palette's gauge.
 void BM_MonthChange(benchmark::State& state, PageSize size) {
     const int before = countingDialogs().count;
-    RunningProgram program(size, true);
+    RunningProgram program(size, MonthFiles::BothFull);
     if (const std::string p = program.problem(); !p.empty()) {
         state.SkipWithError(p.c_str());
         return;
@@ -100,11 +100,46 @@ void BM_MonthChange(benchmark::State& state, PageSize size) {
     else if (gml().ObjectCount != kMaxObjects) state.SkipWithError("the month's full log was not replayed");
 }
 
+// A month change from an empty month to a month holding `target`'s log, timed alone: the change
+// back to the empty month (which saves the log) is left out. With MonthFiles::None both months are
+// empty: the change's own cost, which the pen log's month is measured against.
+void BM_MonthChangeTo(benchmark::State& state, PageSize size, MonthFiles target) {
+    const int before = countingDialogs().count;
+    RunningProgram program(size, target);
+    if (const std::string p = program.problem(); !p.empty()) {
+        state.SkipWithError(p.c_str());
+        return;
+    }
+    TCalForm& form = program.form();
+    auto changeTo = [&](int month) {
+        form.sedYY->setValue(kYear);
+        form.cmbMM->setCurrentIndex(month - 1);
+        form.btnSelYMClick();
+    };
+    changeTo(kOtherMonth);  // warm-up: there and back
+    changeTo(kMonth);
+    QApplication::processEvents();
+    const int expected = target == MonthFiles::None ? 0 : kMaxObjects;
+    bool replayed = true;
+    for (auto _ : state) {
+        changeTo(kOtherMonth);
+        state.PauseTiming();
+        replayed = replayed && gml().ObjectCount == expected;
+        QApplication::processEvents();
+        changeTo(kMonth);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (failOnMessages(state, before)) return;
+    if (form.currentDate() != QDate(kYear, kMonth, 1)) state.SkipWithError("the month did not change");
+    else if (!replayed) state.SkipWithError("the month's log was not replayed");
+}
+
 // One move of the pen with the button held: the segment drawn, the point recorded, and the changed
 // part of the picture painted on the (offscreen) screen.
 void BM_PenMove(benchmark::State& state, PageSize size) {
     const int before = countingDialogs().count;
-    RunningProgram program(size, false);
+    RunningProgram program(size, MonthFiles::None);
     if (const std::string p = program.problem(); !p.empty()) {
         state.SkipWithError(p.c_str());
         return;
@@ -169,7 +204,7 @@ void BM_PenMove(benchmark::State& state, PageSize size) {
 void BM_Startup(benchmark::State& state) {
     const PageSize size{1920, 1080};
     QTemporaryDir dir;
-    writeProgramFolder(dir, size.w, size.h, false);
+    writeProgramFolder(dir, size.w, size.h, MonthFiles::None);
     const int before = countingDialogs().count;
     {
         // Warm-up: the first start of a process also loads fonts and plugins once for good.
@@ -255,6 +290,14 @@ void registerWindowBenchmarks() {
             ->Unit(benchmark::kMillisecond);
     }
     for (const PageSize s : kPageSizes) {
+        benchmark::RegisterBenchmark(("month_change_empty/" + sizeName(s)).c_str(), BM_MonthChangeTo, s,
+                                     MonthFiles::None)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("month_change_pen/" + sizeName(s)).c_str(), BM_MonthChangeTo, s,
+                                     MonthFiles::OtherPen)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const PageSize s : kPageSizes) {
         benchmark::RegisterBenchmark(("pen_move/" + sizeName(s)).c_str(), BM_PenMove, s)
             ->Unit(benchmark::kMicrosecond);
     }
@@ -275,7 +318,7 @@ int runPeakMemory(const QString& what) {
     if (what != QLatin1String("window")) return 2;
     // A running window: started on a month with a full log, moved to the other full month and
     // back, and a pen stroke drawn.
-    RunningProgram program(size, true);
+    RunningProgram program(size, MonthFiles::BothFull);
     if (const std::string p = program.problem(); !p.empty()) {
         std::fprintf(stderr, "%s\n", p.c_str());
         return 1;

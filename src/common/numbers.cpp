@@ -7,7 +7,7 @@
 
 namespace tv {
 
-int roundToInt(double v) {
+int roundToIntSaturated(double v) {
     double r = roundHalfEven(v);
     if (std::isnan(r)) return 0;
     if (r >= static_cast<double>(INT_MAX)) return INT_MAX;

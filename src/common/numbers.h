@@ -11,8 +11,19 @@ namespace tv {
 // Rounds to the nearest integer, an exact half to the even neighbour (the rule for every pixel).
 inline double roundHalfEven(double v) { return std::nearbyint(v); }
 
-// roundHalfEven as an int, saturated at the int range so absurd inputs cannot overflow.
-int roundToInt(double v);
+// roundHalfEven of a value outside the fast band of roundToInt, saturated at the int range.
+int roundToIntSaturated(double v);
+
+// roundHalfEven as an int, saturated at the int range so absurd inputs cannot overflow. Within
+// +-2^30, adding and taking away 1.5 * 2^52 leaves the value rounded by the floating-point unit's own
+// rule, the same half-to-even rounding, without a library call (the replay rounds two coordinates
+// for every point of every stroke).
+inline int roundToInt(double v) {
+    constexpr double kBand = 1073741824.0;
+    constexpr double kShift = 6755399441055744.0;
+    if (v > -kBand && v < kBand) return static_cast<int>((v + kShift) - kShift);
+    return roundToIntSaturated(v);
+}
 
 // Strict conversion of a decimal integer text: optional '-' then digits, nothing else, within 32 bits.
 // Throws ConversionError naming the text otherwise.

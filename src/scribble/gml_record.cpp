@@ -33,6 +33,27 @@ PointValue parsePoint(std::string_view line) {
     return {strToInt(line.substr(0, sep)), strToInt(line.substr(sep + 1))};
 }
 
+// Reads a point line as the log writes it: on each side of the '_' an optional '-' and one to nine
+// digits, nothing else. False for anything else, which then goes by the general rules of parsePoint
+// and continuesPointList (with their messages); a pen stroke's many point lines take this short way.
+bool readPlainPoint(std::string_view line, PointValue& out) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto number = [&](int& value, bool last) {
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        const char* const first = p;
+        int v = 0;
+        while (p < end && p - first < 9 && static_cast<unsigned>(*p - '0') < 10u) v = v * 10 + (*p++ - '0');
+        if (p == first || (last ? p != end : (p == end || *p != '_'))) return false;
+        value = negative ? -v : v;
+        return true;
+    };
+    if (!number(out.dx, false)) return false;
+    ++p;  // the '_'
+    return number(out.dy, true);
+}
+
 // Whether a line continues the point list of a pen or eraser stroke.
 bool continuesPointList(std::string_view line) {
     if (line.empty() || line == kObjectEnd) return false;
@@ -118,9 +139,15 @@ std::optional<ScribbleObject> readScribbleObject(const ScribbleLines& lines, siz
         o.width = field(2);
         o.points.push_back(point(3));
         size_t last = i + 3;
-        while (continuesPointList(lineAt(lines, last + 1))) {
+        for (;;) {
+            const std::string_view next = lineAt(lines, last + 1);
+            PointValue p;
+            if (!readPlainPoint(next, p)) {
+                if (!continuesPointList(next)) break;
+                p = parsePoint(next);
+            }
             ++last;
-            o.points.push_back(parsePoint(lines[last]));
+            o.points.push_back(p);
         }
         i = last;
         break;

@@ -4,11 +4,13 @@
 #include "surface/fonts.h"
 #include "surface/paper_page.h"
 #include "surface/synthetic_style.h"
+#include "surface/span_raster.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tv {
 namespace {
@@ -104,6 +106,75 @@ void Surface::applyPen(QPainter& p, const QColor& color) {
     p.setPen(*m_penCache);
 }
 
+// The span rasteriser with the picture's scan lines, taken again only when the image's buffer may
+// have changed (its cache key changes with every detach and every write access to its bits).
+struct Surface::SpanCache {
+    SpanRaster raster;
+    SpanTarget target;
+    qint64 key = 0;
+};
+
+Surface::SpanCache* Surface::spans() {
+    // The painter draws straight into the same pixels; only a picture shared with another QImage
+    // would part from it when written here, so the painter is ended before that copy is made.
+    if (!m_image->isDetached()) flush();
+    if (!m_spans) m_spans = std::make_unique<SpanCache>();
+    if (m_image->cacheKey() != m_spans->key) {
+        if (m_image->format() != QImage::Format_RGB32) return nullptr;
+        m_spans->target = SpanTarget{reinterpret_cast<quint32*>(m_image->bits()), m_image->bytesPerLine() / 4,
+                                     m_image->width(), m_image->height()};
+        m_spans->key = m_image->cacheKey();
+    }
+    return m_spans.get();
+}
+
+bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
+    SpanCache* spans = this->spans();
+    if (!spans) return false;
+    int x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+    const auto inBand = [](int v) { return v >= -kCoordLimit && v <= kCoordLimit; };
+    if (!inBand(x0) || !inBand(y0) || !inBand(x1) || !inBand(y1)) {
+        double cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+        if (!clipToBand(cx0, cy0, cx1, cy1)) return true;
+        x0 = static_cast<int>(cx0), y0 = static_cast<int>(cy0), x1 = static_cast<int>(cx1), y1 = static_cast<int>(cy1);
+    }
+    const SpanInk ink{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert};
+    spans->raster.capsule(spans->target, ink, x0, y0, x1, y1, width);
+    return true;
+}
+
+bool Surface::drawSpanBox(const QRect& box) {
+    // The pixels the painter gives a box of at least 2 x 2 (its outline a path with mitred corners,
+    // the pen laid on the outermost covered pixels as a line's pen is): each side is a band of `width`
+    // pixels starting width / 2 before the side's pixels, the brush fills what the bands enclose. A
+    // box narrower than that is left to the painter, whose mitres stick out there.
+    if (box.width() < 2 || box.height() < 2) return false;
+    SpanCache* spans = this->spans();
+    if (!spans) return false;
+    const int width = drawnWidth(m_pen.width);
+    const int before = width / 2;
+    const int outerL = box.left() - before, outerT = box.top() - before;
+    const int outerR = box.left() + box.width() - 1 - before + width - 1;
+    const int outerB = box.top() + box.height() - 1 - before + width - 1;
+    const int innerL = outerL + width, innerT = outerT + width;
+    const int innerR = box.left() + box.width() - 2 - before, innerB = box.top() + box.height() - 2 - before;
+    const SpanTarget& t = spans->target;
+    const bool invert = m_pen.mode == PenMode::Invert;
+    const bool filled = m_brushStyle == BrushStyle::Solid;
+    const SpanInk pen{rgbFromRef(m_pen.color), invert};
+    if (innerL > innerR || innerT > innerB) {
+        SpanRaster::fillBox(t, pen, outerL, outerT, outerR, outerB);  // all pen
+        return true;
+    }
+    // Each pixel is written once, so in invert mode the pen and the brush invert it exactly once.
+    SpanRaster::fillBox(t, pen, outerL, outerT, outerR, innerT - 1);
+    SpanRaster::fillBox(t, pen, outerL, innerB + 1, outerR, outerB);
+    SpanRaster::fillBox(t, pen, outerL, innerT, innerL - 1, innerB);
+    SpanRaster::fillBox(t, pen, innerR + 1, innerT, outerR, innerB);
+    if (filled) SpanRaster::fillBox(t, SpanInk{rgbFromRef(m_brushColor), invert}, innerL, innerT, innerR, innerB);
+    return true;
+}
+
 void Surface::lineTo(int x, int y) {
     if (m_paper) {
         const QPoint from = m_penPos;
@@ -111,10 +182,20 @@ void Surface::lineTo(int x, int y) {
         m_paper->line(from, m_penPos, m_pen);
         return;
     }
-    QPainter& p = painter();
-    const QPoint from = m_penPos;
-    m_penPos = QPoint(x, y);
+    // The pen position is read and written whole, eight bytes at once: a pen stroke calls this
+    // thousands of times, and reading it back in a size other than the one last written waits
+    // until every earlier write has reached memory, the pixels of the segment before included.
+    QPoint from;
+    std::memcpy(static_cast<void*>(&from), &m_penPos, sizeof from);
+    const quint64 to = (quint64{static_cast<quint32>(y)} << 32) | static_cast<quint32>(x);
+    static_assert(sizeof m_penPos == sizeof to);
+    std::memcpy(static_cast<void*>(&m_penPos), &to, sizeof to);
     if (m_image->isNull()) return;
+    // Wide lines are one round-ended capsule a segment, written by the span rasteriser; a
+    // one-pixel line stays the painter's thin line.
+    const int drawn = drawnWidth(m_pen.width);
+    if (drawn > 1 && drawWideLine(from, QPoint(x, y), drawn)) return;
+    QPainter& p = painter();
     if (m_pen.mode == PenMode::Invert) {
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
         applyPen(p, Qt::black);
@@ -207,6 +288,7 @@ void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
     if (box.width() < 1 || box.height() < 1) return;  // an empty box draws nothing
     const int margin = drawnWidth(m_pen.width);
     if (!box.adjusted(-margin, -margin, margin, margin).intersects(m_image->rect())) return;
+    if (kind == Rect && drawSpanBox(box)) return;
     if (m_pen.mode == PenMode::Invert) {
         drawShapeInverted(kind, box);
         return;

@@ -132,6 +132,14 @@ private:
     void drawShape(int kind, int left, int top, int right, int bottom);
     void drawShapeInverted(int kind, const QRect& box);
     void paperText(int x, int y, const QString& text, const QRect* clip);
+    // The span rasteriser on the picture's scan lines, or null when the picture is not one it writes
+    // (then the painter draws).
+    struct SpanCache;
+    SpanCache* spans();
+    // A line of pen width 2 or more, or a box of at least 2 x 2 pixels, written by the span
+    // rasteriser; false when it does not write this picture.
+    bool drawWideLine(QPoint from, QPoint to, int width);
+    bool drawSpanBox(const QRect& box);
 
     QImage* m_image;  // on paper, the page's one-pixel picture that fonts are measured on
     PaperPage* m_paper = nullptr;
@@ -153,6 +161,7 @@ private:
     };
     static constexpr size_t kResolvedFonts = 32;
     std::vector<std::unique_ptr<ResolvedFont>> m_fonts;
+    std::unique_ptr<SpanCache> m_spans;  // made on first use
     std::unique_ptr<QPen> m_penCache;  // the QPen last applied, reused while width and colour stay
     int m_penCacheWidth = 0;
     QRgb m_penCacheRgb = 0;
