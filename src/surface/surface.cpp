@@ -115,11 +115,14 @@ struct Surface::SpanCache {
 };
 
 Surface::SpanCache* Surface::spans() {
-    // The painter draws straight into the same pixels; only a picture shared with another QImage
-    // would part from it when written here, so the painter is ended before that copy is made.
-    if (!m_image->isDetached()) flush();
+    // The painter draws straight into the same pixels. A picture shared with another QImage (a
+    // shallow copy taken since the last write) keeps its cache key, so sharing is asked for itself:
+    // the painter is ended before the picture parts from the copy, and the scan lines are taken
+    // again from the picture's own buffer.
+    const bool shared = !m_image->isDetached();
+    if (shared) flush();
     if (!m_spans) m_spans = std::make_unique<SpanCache>();
-    if (m_image->cacheKey() != m_spans->key) {
+    if (shared || m_image->cacheKey() != m_spans->key) {
         if (m_image->format() != QImage::Format_RGB32) return nullptr;
         m_spans->target = SpanTarget{reinterpret_cast<quint32*>(m_image->bits()), m_image->bytesPerLine() / 4,
                                      m_image->width(), m_image->height()};

@@ -270,6 +270,14 @@ TEST(WideLine, ThePictureSharedOrReplacedGetsTheLineWhereItNowLives) {
     s.flush();
     EXPECT_EQ(rgbAt(img, 170, 85), 0xFF0000u);
     EXPECT_EQ(rgbAt(img, 190, 90), 0xFF0000u);
+    // A copy taken after the rasteriser has written the picture keeps its pixels too: the next line
+    // goes into the surface's own picture only.
+    const QImage kept = img;
+    s.moveTo(20, 20);
+    s.lineTo(60, 20);
+    s.flush();
+    EXPECT_EQ(rgbAt(kept, 40, 20), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(img, 40, 20), 0xFF0000u);
 }
 
 }  // namespace
