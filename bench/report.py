@@ -5,6 +5,7 @@ Reads Google Benchmark's JSON (medians of the repetitions, wall-clock time) and 
 figures, and prints one table with the goal beside each ratio.
 """
 import json
+import re
 import sys
 
 SIZES = ["800x600", "1920x1080", "3840x2160"]
@@ -16,7 +17,8 @@ def medians(path):
         data = json.load(f)
     runs, errors = {}, {}
     for b in data["benchmarks"]:
-        name = b.get("run_name", b["name"])
+        # A benchmark with a fixed count of iterations and its own timing carries both in its name.
+        name = re.sub(r"/iterations:\d+|/manual_time", "", b.get("run_name", b["name"]))
         if b.get("error_occurred"):
             errors[name] = b.get("error_message", "error")
             continue
@@ -25,7 +27,12 @@ def medians(path):
         elif b.get("run_type") != "aggregate" and name not in runs:
             runs[name] = b  # a single run without repetitions
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    return {n: b["real_time"] * scale[b["time_unit"]] for n, b in runs.items()}, errors
+    t = {n: b["real_time"] * scale[b["time_unit"]] for n, b in runs.items()}
+    # The start-up benchmark runs the minimal Qt program in turn with the program itself and reports
+    # its time as a counter.
+    if "startup" in runs and "minimal_ms" in runs["startup"]:
+        t["startup_minimal"] = runs["startup"]["minimal_ms"]
+    return t, errors
 
 
 def main():
@@ -54,7 +61,7 @@ def main():
     for s in SIZES:
         ratio(f"pen_move/{s}", "pen_move/800x600", 1.3 if s == "3840x2160" else None)
     ratio("load_save", "raw_io", 3.0)
-    ratio("startup", "empty_window", 2.0)
+    ratio("startup", "startup_minimal", 1.2)
 
     print(f"{'benchmark':<24}{'median ms':>11}  {'against':<24}{'median ms':>11}{'ratio':>8}  goal")
     for name, ms, base, base_ms, r, goal, met in rows:

@@ -8,7 +8,12 @@
 #include "palette/write_form.h"
 #include "scribble/gml.h"
 
+#include "app/data_folder_lock.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
@@ -19,6 +24,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tv::bench {
 namespace {
@@ -200,70 +213,98 @@ void BM_PenMove(benchmark::State& state, PageSize size) {
     else if (gml().ObjectCount != 1) state.SkipWithError("the last stroke was not recorded");
 }
 
-// The program's start: every window created, the month drawn, the first frame painted.
-void BM_Startup(benchmark::State& state) {
-    const PageSize size{1920, 1080};
-    QTemporaryDir dir;
-    writeProgramFolder(dir, size.w, size.h, MonthFiles::None);
-    const int before = countingDialogs().count;
-    {
-        // Warm-up: the first start of a process also loads fonts and plugins once for good.
-        AppWindows windows(StartOptions{programFileIn(dir), QDate(kYear, kMonth, 15)});
-        windows.main().show();
-        QApplication::processEvents();
-        windows.main().close();
+// Seconds from spawning `program` to the first frame it paints, as it reports it on its standard
+// output; -1 when it reported none.
+double secondsToFirstFrame(const QString& program, const std::vector<std::string>& environment) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const std::string path = program.toStdString();
+    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buf, static_cast<size_t>(n));
     }
-    QApplication::processEvents();
-    for (auto _ : state) {
-        auto windows = std::make_unique<AppWindows>(StartOptions{programFileIn(dir), QDate(kYear, kMonth, 15)});
-        PaintCounter counter;
-        windows->main().mainImg()->installEventFilter(&counter);
-        windows->main().show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        const bool ready = !windows->main().refused() && counter.paints > 0 &&
-                           windows->main().mainImg()->clientWidth() == size.w;
-        windows->main().mainImg()->removeEventFilter(&counter);
-        windows->main().close();
-        windows.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        if (!ready) {
-            state.SkipWithError("the window was not painted at its size");
-            break;
-        }
-    }
-    failOnMessages(state, before);
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    long long sec = 0;
+    long nsec = 0;
+    if (std::sscanf(text.c_str(), "first-frame %lld %ld", &sec, &nsec) != 2) return -1;
+    return static_cast<double>(sec - start.tv_sec) + static_cast<double>(nsec - start.tv_nsec) * 1e-9;
 }
 
-// The baseline of the start: an empty main window of the same size, created and painted.
-void BM_EmptyWindow(benchmark::State& state) {
-    const QSize size(1920, 1080 + 27 + 19);
-    {
-        QMainWindow warmUp;  // the first window of a process loads plugins once for good
-        warmUp.resize(size);
-        warmUp.show();
-        QApplication::processEvents();
+// The program's start as a whole process, from its exec to its first frame painted, in turn with a
+// minimal Qt Widgets program of the same window size (a pair per iteration, so that both meet the
+// same load): the program's time is the benchmark's, the minimal program's the counter
+// "minimal_ms". The program runs from a program folder of its own (the settings sizing its picture
+// to 1920 x 1080, the shipped holidays and stamps, no month file); HOME and the XDG folders point
+// into a temporary folder, so nothing of the user's is read or written.
+void BM_Startup(benchmark::State& state) {
+    QTemporaryDir dir;
+    writeProgramFolder(dir, 1920, 1080, MonthFiles::None);
+    const QString program = programFileIn(dir);
+    if (!QFile::copy(QStringLiteral(TV_STARTUP_PROGRAM), program) ||
+        !QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner)) {
+        state.SkipWithError("the program could not be copied into its folder");
+        return;
     }
-    QApplication::processEvents();
+    const QString lock = dir.filePath(QStringLiteral("calendar")) + QLatin1Char('/') + DataFolderLock::lockFileName();
+    std::vector<std::string> environment;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : system.keys()) {
+        if (key == QLatin1String("HOME") || key.startsWith(QLatin1String("XDG_"))) continue;
+        environment.push_back((key + QLatin1Char('=') + system.value(key)).toStdString());
+    }
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back(("HOME=" + dir.filePath(QStringLiteral("home"))).toStdString());
+    environment.push_back(("XDG_CONFIG_HOME=" + dir.filePath(QStringLiteral("home/config"))).toStdString());
+    environment.push_back(("XDG_DATA_HOME=" + dir.filePath(QStringLiteral("home/data"))).toStdString());
+    environment.push_back(("XDG_CACHE_HOME=" + dir.filePath(QStringLiteral("home/cache"))).toStdString());
+    environment.push_back(("XDG_RUNTIME_DIR=" + dir.filePath(QStringLiteral("runtime"))).toStdString());
+    QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString minimal = QStringLiteral(TV_STARTUP_MINIMAL);
+    auto runProgram = [&] {
+        const double s = secondsToFirstFrame(program, environment);
+        QFile::remove(lock);  // the program ended at its first frame, holding the folder
+        return s;
+    };
+    // Warm-up: the first start of each loads the libraries, fonts and plugins into the page cache.
+    if (runProgram() < 0 || secondsToFirstFrame(minimal, environment) < 0) {
+        state.SkipWithError("a program did not report its first frame");
+        return;
+    }
+    double minimalSum = 0;
     for (auto _ : state) {
-        auto window = std::make_unique<QMainWindow>();
-        PaintCounter counter;
-        window->installEventFilter(&counter);
-        window->resize(size);
-        window->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        const bool painted = counter.paints > 0 && window->size() == size;
-        window->removeEventFilter(&counter);
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        if (!painted) {
-            state.SkipWithError("the empty window was not painted at its size");
+        const double base = secondsToFirstFrame(minimal, environment);
+        const double own = runProgram();
+        if (base < 0 || own < 0) {
+            state.SkipWithError("a program did not report its first frame");
             break;
         }
+        minimalSum += base;
+        state.SetIterationTime(own);
     }
+    if (state.iterations() > 0)
+        state.counters["minimal_ms"] = benchmark::Counter(minimalSum * 1e3 / static_cast<double>(state.iterations()));
+    // Nothing of the user's places was made: the program kept to its own folder.
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("home/config/tovimarelsky"))))
+        state.SkipWithError("the program wrote into the user's places instead of its own folder");
 }
 
 // A line of /proc/self/status in kB ("VmHWM", "RssAnon", "RssFile"); -1 when missing.
@@ -301,8 +342,7 @@ void registerWindowBenchmarks() {
         benchmark::RegisterBenchmark(("pen_move/" + sizeName(s)).c_str(), BM_PenMove, s)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("startup", BM_Startup)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("empty_window", BM_EmptyWindow)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup", BM_Startup)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 }
 
 int runPeakMemory(const QString& what) {
