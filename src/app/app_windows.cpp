@@ -13,17 +13,29 @@ AppWindows::AppWindows(const StartOptions& options) : m_main(std::make_unique<TC
     if (m_main->refused()) return;  // another copy holds the data folder: no other window is made
     m_palette = std::make_unique<TWriteForm>(*m_main->iniMain(), *m_main);
     m_main->setPalette(m_palette.get());
-    m_preview = std::make_unique<TPreviewForm>();
-    TCalForm* form = m_main.get();
-    m_printForm = std::make_unique<TPrtsetForm>(
-        PrintSource{[form] { return static_cast<const QImage*>(&form->mainImg()->bitmap()); },
-                    [form] { return form->currentDate(); }, [form] { return form->scribbles(); }},
-        m_main.get());
-    m_main->setPrintForm(m_printForm.get());
-    m_propertyForm = std::make_unique<TPropertyForm>(*m_main->iniMain(), m_main.get());
-    m_main->setPropertyForm(m_propertyForm.get());
-    m_editForm = std::make_unique<TEditForm>(m_main.get());
-    m_propertyForm->setDateEditor(m_editForm.get());
+    m_main->setPrintForm([this] { return &printForm(); });
+    m_main->setPropertyForm([this] { return &propertyForm(); });
+}
+
+TPrtsetForm& AppWindows::printForm() {
+    if (!m_printForm) {
+        m_preview = std::make_unique<TPreviewForm>();
+        TCalForm* form = m_main.get();
+        m_printForm = std::make_unique<TPrtsetForm>(
+            PrintSource{[form] { return static_cast<const QImage*>(&form->mainImg()->bitmap()); },
+                        [form] { return form->currentDate(); }, [form] { return form->scribbles(); }},
+            m_main.get());
+    }
+    return *m_printForm;
+}
+
+TPropertyForm& AppWindows::propertyForm() {
+    if (!m_propertyForm) {
+        m_propertyForm = std::make_unique<TPropertyForm>(*m_main->iniMain(), m_main.get());
+        m_editForm = std::make_unique<TEditForm>(m_main.get());
+        m_propertyForm->setDateEditor(m_editForm.get());
+    }
+    return *m_propertyForm;
 }
 
 AppWindows::~AppWindows() {

@@ -1,6 +1,7 @@
-// The program's windows, created in their fixed order: the main window first (it builds the shared
-// objects), then the palette, the print preview form, the print dialog, the settings dialog and the
-// date data editor, all hidden.
+// The program's windows: the main window first (it builds the shared objects), then the palette,
+// hidden. The print preview form, the print dialog, the settings dialog and the date data editor
+// are made hidden when one of them is first needed, so that the start builds only what the first
+// frame shows and what the palette's start sets.
 #pragma once
 
 #include "app/cal_form.h"
@@ -22,8 +23,10 @@ public:
 
     TCalForm& main() { return *m_main; }
     TWriteForm& palette() { return *m_palette; }
-    TPropertyForm& propertyForm() { return *m_propertyForm; }
-    TPrtsetForm& printForm() { return *m_printForm; }
+    // Made on first use: the print preview form with the print dialog, the date data editor with the
+    // settings dialog.
+    TPrtsetForm& printForm();
+    TPropertyForm& propertyForm();
 
 private:
     std::unique_ptr<TCalForm> m_main;

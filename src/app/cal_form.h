@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,10 +51,11 @@ public:
     explicit TCalForm(const StartOptions& options, QWidget* parent = nullptr);
     ~TCalForm() override;
 
-    // The other windows, created after the main window (they need IniMain).
+    // The other windows, created after the main window (they need IniMain). The settings dialog and
+    // the print dialog are made when they are first opened: each function gives the one window.
     void setPalette(TWriteForm* palette) { m_palette = palette; }
-    void setPropertyForm(TPropertyForm* form) { m_propertyForm = form; }
-    void setPrintForm(TPrtsetForm* form) { m_printForm = form; }
+    void setPropertyForm(std::function<TPropertyForm*()> form) { m_propertyForm = std::move(form); }
+    void setPrintForm(std::function<TPrtsetForm*()> form) { m_printForm = std::move(form); }
 
     TIni_Main* iniMain() const { return IniMain; }
     const QString& dataFolder() const { return DataFolder; }
@@ -285,8 +287,8 @@ private:
     bool m_unattended = false;  // closing for a signal: nobody may be there to answer a question
 
     TWriteForm* m_palette = nullptr;
-    TPropertyForm* m_propertyForm = nullptr;
-    TPrtsetForm* m_printForm = nullptr;
+    std::function<TPropertyForm*()> m_propertyForm;
+    std::function<TPrtsetForm*()> m_printForm;
 };
 
 }  // namespace tv

@@ -149,17 +149,18 @@ void TCalForm::NClearClick() {
 
 void TCalForm::btnPropertyClick() {
     endGesture();
-    if (!m_propertyForm) return;
+    TPropertyForm* form = m_propertyForm ? m_propertyForm() : nullptr;
+    if (!form) return;
     storePlace(StoreWhen::AnyState);
-    m_propertyForm->LoadFromSettings();
-    if (m_propertyForm->exec() != QDialog::Accepted) return;
+    form->LoadFromSettings();
+    if (form->exec() != QDialog::Accepted) return;
     applyPlace();
     btnSelYMClick();
 }
 
 void TCalForm::btnPrintClick() {
     endGesture();
-    if (m_printForm) m_printForm->exec();
+    if (TPrtsetForm* form = m_printForm ? m_printForm() : nullptr) form->exec();
 }
 
 }  // namespace tv
