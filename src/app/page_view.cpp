@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QPaintEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -39,6 +40,8 @@ bool PageView::bitmapFits() const {
 
 void PageView::resizeBitmap() {
     m_surface->flush();
+    // The old bitmap goes before the new one is made, so that two never live side by side.
+    m_image = QImage();
     const double s = scale();
     // Fonts are sized in points at the picture's resolution and pens are widened alike, so the page
     // looks as it does at a scale of 1, drawn with more pixels.
@@ -80,11 +83,13 @@ bool PageView::event(QEvent* event) {
 void PageView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    p.fillRect(r, Qt::white);
     if (m_imageScale == 1.0) {
+        // Only what the bitmap does not cover is filled: each pixel of the frame is written once.
+        for (const QRect& rest : QRegion(r).subtracted(m_image.rect())) p.fillRect(rest, Qt::white);
         p.drawImage(r.topLeft(), m_image, r);
         return;
     }
+    p.fillRect(r, Qt::white);
     // The bitmap's device pixels go one to one onto the window's.
     const QRect source = QRectF(r.x() * m_imageScale, r.y() * m_imageScale, r.width() * m_imageScale,
                                 r.height() * m_imageScale)
