@@ -21,29 +21,31 @@ QRect PrintPageRect(QSize printable, int dotsPerInch, const PrintMargins& m) {
     return QRect(x, y, w, h);
 }
 
-void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles) {
+namespace {
+
+// The whole printed page, first pass to second, onto the surface (a picture or paper).
+void drawPrintPage(Surface& surface, int year, int month, const QRect& page, const PageScribbles& scribbles) {
     MonthPage request;
     request.year = year;
     request.month = month;
     request.page = page;
     request.target = PageTarget::Printer;
     request.scribbles = scribbles;
-    Surface surface(&target);
     ReplayResult found;
     DrawMonthPage(surface, request, kWholePage, found);
+}
+
+}  // namespace
+
+void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles) {
+    Surface surface(&target);
+    drawPrintPage(surface, year, month, page, scribbles);
     surface.flush();
 }
 
 void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, const PageScribbles& scribbles) {
-    MonthPage request;
-    request.year = year;
-    request.month = month;
-    request.page = page;
-    request.target = PageTarget::Printer;
-    request.scribbles = scribbles;
     Surface surface(&paper);
-    ReplayResult found;
-    DrawMonthPage(surface, request, kWholePage, found);
+    drawPrintPage(surface, year, month, page, scribbles);
 }
 
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
