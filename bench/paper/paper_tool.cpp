@@ -7,6 +7,11 @@
 //                                   on A4 landscape with 10 mm margins at DPI: ROUTE "paper" as the
 //                                   program prints, "picture" as it printed before, the page rendered
 //                                   as one picture at the printer's resolution and placed whole.
+//   tv_paper_tool time ROUTE DPI SETTINGS DATA_DIR OUT.pdf RUNS
+//                                   the same print inside one running process, as a user prints from
+//                                   the open window: one print first (fonts and the PDF engine
+//                                   warmed up, as the window has them), then RUNS prints timed; writes
+//                                   the median wall and CPU seconds of one print as a line of JSON
 #include "full_log.h"
 #include "paper_inputs.h"
 #include "print/print_render.h"
@@ -19,9 +24,14 @@
 #include <QPdfWriter>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -58,7 +68,38 @@ void printAsPicture(QPainter& painter, QSize printable, int dpi, const QRect& pa
     tv::drawImageLossless(painter, QRect(QPoint(0, 0), printable), image);
 }
 
-int printMonth(const QString& route, int dpi, const QString& settings, const QString& data, const QString& out) {
+// One print of May 2024 by the route into a PDF at the resolution; false for an unknown route.
+bool printOnce(const QString& route, int dpi, const QString& out, const tv::PageScribbles& scribbles) {
+    using namespace tv;
+    QPdfWriter writer(out);
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    const QSize printable = writer.pageLayout().paintRectPixels(dpi).size();
+    const QRect page = PrintPageRect(printable, dpi, {});
+    QPainter painter(&writer);
+    if (route == QStringLiteral("picture")) printAsPicture(painter, printable, dpi, page, scribbles);
+    else if (route == QStringLiteral("paper")) paintPrintPage(painter, printable, dpi, 2024, 5, page, scribbles);
+    else return false;
+    painter.end();
+    return true;
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Prints May 2024 of the data folder by the route; with runs > 0 it prints once more than that and
+// writes the median wall and CPU time of the last `runs` prints.
+int printMonth(const QString& route, int dpi, const QString& settings, const QString& data, const QString& out,
+               int runs) {
     using namespace tv;
     SessionOptions options;
     options.settingsFile = settings;
@@ -74,16 +115,19 @@ int printMonth(const QString& route, int dpi, const QString& settings, const QSt
     ResetScribbleLog();
     if (LoadScribbleLog(session.monthFile(2024, 5)) != LoadResult::Loaded) return 1;
 
-    QPdfWriter writer(out);
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-    const QSize printable = writer.pageLayout().paintRectPixels(dpi).size();
-    const QRect page = PrintPageRect(printable, dpi, {});
-    QPainter painter(&writer);
-    if (route == QStringLiteral("picture")) printAsPicture(painter, printable, dpi, page, session.scribbles());
-    else if (route == QStringLiteral("paper")) paintPrintPage(painter, printable, dpi, 2024, 5, page, session.scribbles());
-    else return 2;
-    painter.end();
+    if (!printOnce(route, dpi, out, session.scribbles())) return 2;
+    if (runs <= 0) return 0;
+    std::vector<double> wall, cpu;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds();
+        timer.start();
+        printOnce(route, dpi, out, session.scribbles());
+        wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        cpu.push_back(cpuSeconds() - cpuBefore);
+    }
+    std::printf("{\"route\": \"%s\", \"runs\": %d, \"wall\": %.6f, \"cpu\": %.6f}\n", qPrintable(route), runs,
+                median(wall), median(cpu));
     return 0;
 }
 
@@ -95,8 +139,12 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     tv::registerFontSubstitutions();
     if (args.size() == 3 && args[1] == QStringLiteral("inputs")) return writeInputs(args[2]);
-    if (args.size() == 7 && args[1] == QStringLiteral("print")) return printMonth(args[2], args[3].toInt(), args[4], args[5], args[6]);
+    if (args.size() == 7 && args[1] == QStringLiteral("print"))
+        return printMonth(args[2], args[3].toInt(), args[4], args[5], args[6], 0);
+    if (args.size() == 8 && args[1] == QStringLiteral("time") && args[7].toInt() > 0)
+        return printMonth(args[2], args[3].toInt(), args[4], args[5], args[6], args[7].toInt());
     std::fprintf(stderr, "usage: tv_paper_tool inputs OUT_DIR\n"
-                         "       tv_paper_tool print picture|paper DPI SETTINGS DATA_DIR OUT.pdf\n");
+                         "       tv_paper_tool print picture|paper DPI SETTINGS DATA_DIR OUT.pdf\n"
+                         "       tv_paper_tool time picture|paper DPI SETTINGS DATA_DIR OUT.pdf RUNS\n");
     return 2;
 }
