@@ -55,7 +55,7 @@ QRect TCalForm::strokeMove(int x, int y) {
     Surface& s = MainImg->surface();
     if (m_gestureTool == Tool::Eraser) {
         if (x == DownX && y == DownY) return {};
-        const QRect square = EraseSquare(s, x, y, PageBitmap.image, PageBitmap.eraserWidth, PageBitmap.eraserHeight);
+        const QRect square = EraseSquare(s, x, y, PageBitmap);
         RecordPoint(x, y);
         return grown(square, 1);
     }

@@ -11,11 +11,61 @@
 #include <QTabletEvent>
 #include <QTimer>
 #include <cmath>
+#include <cstdint>
+#include <sys/mman.h>
 
 namespace tv {
 namespace {
 
 int toDevice(double logical, double scale) { return static_cast<int>(std::nearbyint(logical * scale)); }
+
+// A picture of a large page in memory of its own, aligned to and asked for in huge pages where the
+// system offers them. Its 4 KiB pages would each be faulted in on the first write: at 1920 x 1080
+// that is 2,000 faults, which on a virtual machine cost more than drawing the page (25 ms against
+// 1 ms here); in 2 MiB pages they are four. Smaller pictures, and systems without such memory, get
+// a picture as makeSurfaceImage makes it.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+struct PictureMemory {
+    void* base = nullptr;
+    size_t bytes = 0;
+};
+
+void releasePictureMemory(void* info) {
+    auto* memory = static_cast<PictureMemory*>(info);
+    ::munmap(memory->base, memory->bytes);
+    delete memory;
+}
+
+QImage makePagePicture(int width, int height, int dpi) {
+    const size_t bytesPerLine = static_cast<size_t>(width) * 4;
+    const size_t bytes = bytesPerLine * static_cast<size_t>(height);
+    if (bytes < 2 * kHugePage) return makeSurfaceImage(width, height, dpi);
+    const size_t mapped = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    // One huge page more than needed, so that an aligned range lies within; the rest goes back.
+    void* raw = ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return makeSurfaceImage(width, height, dpi);
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::uintptr_t end = start + mapped + kHugePage;
+    if (end > aligned + mapped) ::munmap(reinterpret_cast<void*>(aligned + mapped), end - (aligned + mapped));
+    auto* memory = new PictureMemory{reinterpret_cast<void*>(aligned), mapped};
+#ifdef MADV_HUGEPAGE
+    ::madvise(memory->base, memory->bytes, MADV_HUGEPAGE);  // a hint: without it the picture works the same
+#endif
+    QImage image(static_cast<uchar*>(memory->base), width, height, static_cast<qsizetype>(bytesPerLine),
+                 QImage::Format_RGB32, releasePictureMemory, memory);
+    if (image.isNull()) {
+        releasePictureMemory(memory);
+        return makeSurfaceImage(width, height, dpi);
+    }
+    const int dpm = static_cast<int>(dpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    return image;
+}
 
 }  // namespace
 
@@ -45,8 +95,7 @@ void PageView::resizeBitmap() {
     const double s = scale();
     // Fonts are sized in points at the picture's resolution and pens are widened alike, so the page
     // looks as it does at a scale of 1, drawn with more pixels.
-    m_image = makeSurfaceImage(std::max(toDevice(width(), s), 1), std::max(toDevice(height(), s), 1),
-                               toDevice(96, s));
+    m_image = makePagePicture(std::max(toDevice(width(), s), 1), std::max(toDevice(height(), s), 1), toDevice(96, s));
     m_imageScale = s;
     m_surface->setLineScale(s);
     update();

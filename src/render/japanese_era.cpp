@@ -37,6 +37,23 @@ QString toQString(const icu::UnicodeString& s) {
 }  // namespace
 
 EraYear japaneseEra(int year, int month, int day) {
+    // The eras since the calendar became the Gregorian one, each from its first day; a year within
+    // an era starts on 1 January, the first year on the era's first day.
+    struct Era {
+        int year, month, day;
+        const char16_t* name;
+    };
+    static constexpr Era kEras[] = {{2019, 5, 1, u"令和"},   {1989, 1, 8, u"平成"}, {1926, 12, 25, u"昭和"},
+                                    {1912, 7, 30, u"大正"},  {1868, 9, 8, u"明治"}};
+    const auto key = [](int y, int m, int d) { return (static_cast<long long>(y) * 13 + m) * 32 + d; };
+    for (const Era& era : kEras) {
+        if (key(year, month, day) >= key(era.year, era.month, era.day))
+            return EraYear{QString::fromUtf16(era.name), year - era.year + 1};
+    }
+    return japaneseEraFromIcu(year, month, day);
+}
+
+EraYear japaneseEraFromIcu(int year, int month, int day) {
     thread_local EraFormatter f;
     EraYear result;
     if (!f.ok) return result;

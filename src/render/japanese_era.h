@@ -1,4 +1,4 @@
-// The Japanese imperial era of a date, from ICU's Japanese calendar.
+// The Japanese imperial era of a date: a table of the eras since Meiji, ICU's Japanese calendar before.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,12 @@ struct EraYear {
     int year = 0;     // year within the era, 1 for the first year; 0 when there is no era
 };
 
-// The era and the year within it for a date of the Gregorian calendar.
+// The era and the year within it for a date of the Gregorian calendar. Dates from Meiji on come from
+// the table (the same as ICU's Japanese calendar gives; ICU's calendar and date formatting cost about
+// 10 ms and 3 MiB of its data and code the first time); older ones from ICU.
 EraYear japaneseEra(int year, int month, int day);
+
+// The same from ICU's Japanese calendar, for every date.
+EraYear japaneseEraFromIcu(int year, int month, int day);
 
 }  // namespace tv

@@ -4,7 +4,6 @@
 #include "surface/bitmap.h"
 #include "surface/paper_page.h"
 
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -12,20 +11,13 @@
 namespace tv {
 
 void RefreshCleanPage(CleanPage& clean, const QImage& page) {
-    QImage& copy = clean.image;
-    if (copy.size() == page.size() && copy.format() == page.format() && copy.bytesPerLine() == page.bytesPerLine() &&
-        copy.isDetached()) {
-        // The copy of the same size is refreshed in place: no second page-sized allocation next to
-        // the old one, and no fresh pages for the kernel to fault in at every month change.
-        std::memcpy(copy.bits(), page.constBits(), static_cast<size_t>(page.sizeInBytes()));
-        copy.setDotsPerMeterX(page.dotsPerMeterX());
-        copy.setDotsPerMeterY(page.dotsPerMeterY());
-    } else {
-        copy = QImage();  // the old copy goes before the new one is made
-        copy = page.copy();
-    }
-    clean.eraserWidth = copy.width() / 24;
-    clean.eraserHeight = copy.height() / 24;
+    // Kept as runs of equal pixels: a page-sized copy would take 8 MiB at 1920 x 1080, all of it
+    // fresh memory for the kernel to fault in, where the runs of a month page take a few hundred KiB.
+    clean.image = QImage();
+    clean.runs = PageRuns();  // the old runs go before the new ones are taken
+    clean.runs = PageRuns(page);
+    clean.eraserWidth = page.width() / 24;
+    clean.eraserHeight = page.height() / 24;
 }
 
 void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found) {
@@ -36,8 +28,8 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
         try {
             DrawPagePass(canvas, request.year, request.month, request.page, PagePass::First, request.target);
             if (!paper && request.cleanPage) {
-                // The eraser copies from this page; the copy must not share pixels with the canvas,
-                // which goes on receiving scribbles.
+                // The eraser copies from this page as the first pass left it; the runs share nothing
+                // with the canvas, which goes on receiving scribbles.
                 canvas.flush();
                 RefreshCleanPage(*request.cleanPage, *canvas.image());
             }

@@ -35,7 +35,8 @@ struct MonthPage {
 // also when it throws.
 void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found);
 
-// Refreshes the clean page from a freshly drawn page image and sets the eraser's square to 1/24 of it.
+// Takes the clean page (as runs) from a freshly drawn page image and sets the eraser's square to 1/24
+// of it.
 void RefreshCleanPage(CleanPage& clean, const QImage& page);
 
 }  // namespace tv

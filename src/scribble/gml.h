@@ -1,6 +1,7 @@
 // GMLUnit: the scribble log of the month shown, its data file, and the replay that paints it.
 #pragma once
 
+#include "surface/page_runs.h"
 #include "surface/surface.h"
 
 #include <QImage>
@@ -54,10 +55,18 @@ bool SaveScribbleLog(const QString& path);          // false after the failure m
 LoadResult LoadScribbleLog(const QString& path);    // the messages are shown here too
 
 // The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
+// The screen keeps it as runs of equal pixels (`runs`); a page drawn for a picture of the printer's
+// resolution keeps it as a picture (`image`). Squares come from the runs when they hold a page.
 struct CleanPage {
+    CleanPage() = default;
+    CleanPage(QImage picture, int width, int height, PageRuns pageRuns = {})
+        : image(std::move(picture)), eraserWidth(width), eraserHeight(height), runs(std::move(pageRuns)) {}
     QImage image;
     int eraserWidth = 0;
     int eraserHeight = 0;
+    PageRuns runs;
+    // The page as a picture, whichever way it is kept.
+    QImage picture() const { return runs.isNull() ? image : runs.toImage(); }
 };
 
 // What a replay needs besides the lines.

@@ -96,7 +96,7 @@ void Replayer::paintStroke(const ScribbleObject& o) {
         }
         // The clean page under the eraser's square comes back; the first point erases nothing.
         if (const CleanPage* clean = cleanPage())
-            EraseSquare(m_canvas, x, y, clean->image, clean->eraserWidth, clean->eraserHeight);
+            EraseSquare(m_canvas, x, y, *clean);
     }
 }
 

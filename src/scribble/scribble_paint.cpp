@@ -1,5 +1,7 @@
 #include "scribble/scribble_paint.h"
 
+#include "scribble/gml.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -48,6 +50,19 @@ QRect EraserSquare(int x, int y, int eraserWidth, int eraserHeight) {
 QRect EraseSquare(Surface& canvas, int x, int y, const QImage& cleanPage, int eraserWidth, int eraserHeight) {
     const QRect square = EraserSquare(x, y, eraserWidth, eraserHeight);
     if (!square.isEmpty()) canvas.copyRect(square, cleanPage);
+    return square;
+}
+
+QRect EraseSquare(Surface& canvas, int x, int y, const CleanPage& cleanPage) {
+    if (cleanPage.runs.isNull() || canvas.isPaper())
+        return EraseSquare(canvas, x, y, cleanPage.image, cleanPage.eraserWidth, cleanPage.eraserHeight);
+    const QRect square = EraserSquare(x, y, cleanPage.eraserWidth, cleanPage.eraserHeight);
+    if (square.isEmpty()) return square;
+    QImage& picture = *canvas.image();
+    // The runs write into the picture's own buffer: a painter still open on a buffer the picture
+    // shares with a copy is ended first, as the copy parts from it at the write.
+    if (!picture.isDetached()) canvas.flush();
+    cleanPage.runs.copyTo(picture, square);
     return square;
 }
 

@@ -10,6 +10,8 @@
 
 namespace tv {
 
+struct CleanPage;
+
 // A line from the first point to the second, or a box or ellipse in the box of the two corners
 // (any order), with the surface's pen and brush as they are.
 void DrawScribbleShape(Surface& canvas, ObjectKind kind, int x1, int y1, int x2, int y2);
@@ -26,5 +28,7 @@ QRect EraserSquare(int x, int y, int eraserWidth, int eraserHeight);
 // Copies the square around (x, y) from the clean page onto the surface; the square it covered, or
 // an empty one when the square is empty.
 QRect EraseSquare(Surface& canvas, int x, int y, const QImage& cleanPage, int eraserWidth, int eraserHeight);
+// The same from the clean page as it is kept, with its own square size.
+QRect EraseSquare(Surface& canvas, int x, int y, const CleanPage& cleanPage);
 
 }  // namespace tv

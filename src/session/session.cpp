@@ -10,6 +10,10 @@
 namespace tv {
 
 Session::Session(SessionOptions options) : m_options(std::move(options)) {
+    // The renderer's and the log's state are made before this session, so that they also outlive
+    // one kept in a static (a benchmark's), whose end unbinds them at the program's exit.
+    calWrt();
+    gml();
     m_settings.SetAutoSave(m_options.saveSettings);
     if (!m_options.settingsFile.isEmpty()) m_settings.SetFileName(m_options.settingsFile);
     if (!m_options.dataFolder.isEmpty()) m_dataFolder = withTrailingSlash(m_options.dataFolder);

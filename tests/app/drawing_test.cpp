@@ -154,7 +154,7 @@ TEST_F(Drawing, EraserClickRecordsOnePointAndErasesNothing) {
     EXPECT_EQ(Lines(lines.end() - 5, lines.end()), (Lines{"I", "0", "1", "31250000_41666667", "!!"}));
     // Moving restores the clean page under the square.
     drag(QPoint(250, 250), QPoint(260, 260), 2);
-    EXPECT_EQ(pageImage().pixel(255, 255), form().cleanPage().image.pixel(255, 255));
+    EXPECT_EQ(pageImage().pixel(255, 255), form().cleanPage().picture().pixel(255, 255));
 }
 
 // The replay erases nothing for a click, so the window must leave nothing either, at every pen size.

@@ -100,7 +100,7 @@ TEST_F(Navigation, ResizeRedrawsScribblesAtTheSameRelativePlace) {
     ASSERT_EQ(page().clientHeight(), 1000);
     EXPECT_EQ(pageImage().pixel(700, 500) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(gml().ObjectCount, 1);
-    EXPECT_EQ(form().cleanPage().image.size(), QSize(1400, 1000));
+    EXPECT_EQ(form().cleanPage().runs.size(), QSize(1400, 1000));
 }
 
 TEST_F(Navigation, ClearingAsksFirstAndTheFileChangesOnlyAtTheNextSave) {

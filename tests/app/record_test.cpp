@@ -120,7 +120,7 @@ TEST_F(RecordTest, EveryKindWrittenAndReadBackMatchesLiveDrawing) {
         f.setUnderline(true);
         return f;
     }());
-    const CleanPage clean{form().cleanPage().image.copy(), 800 / 24, 600 / 24};
+    const CleanPage clean{form().cleanPage().picture(), 800 / 24, 600 / 24};
     ASSERT_EQ(clean.image, pageImage());  // nothing drawn yet
 
     ScribbleLines written{kLogTitle, "#2", "!!"};

@@ -38,7 +38,7 @@ TEST_F(Startup, MainWindowShowsItsControls) {
     EXPECT_FALSE(drawing().ScribbleMode);
     // The log holds its header, and the clean page copy was taken at the picture's size.
     EXPECT_EQ(logLines(), (std::vector<std::string>{kLogTitle, "#2", "!!"}));
-    EXPECT_EQ(form().cleanPage().image.size(), QSize(800, 600));
+    EXPECT_EQ(form().cleanPage().runs.size(), QSize(800, 600));
     EXPECT_EQ(form().cleanPage().eraserWidth, 800 / 24);
     EXPECT_EQ(form().cleanPage().eraserHeight, 600 / 24);
 }

@@ -105,7 +105,7 @@ TEST_F(Tablet, TheEraserEndRestoresTheCleanPageAndTheMouseDrawsWithTheToolAfterw
     setTool(Tool::FilledBox);
     drawing().DrawColor = 0xFF0000;
     drag(QPoint(100, 100), QPoint(400, 300));
-    const QImage clean = form().cleanPage().image;
+    const QImage clean = form().cleanPage().picture();
     const QPoint inside(250, 200);
     ASSERT_NE(pageImage().pixel(inside), clean.pixel(inside));
 

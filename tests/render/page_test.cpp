@@ -115,7 +115,8 @@ TEST_F(PageTest, FullScreenRenderRefreshesADeepPageCopyAndTheEraserSize) {
     drawFirstPass(s, 10, QRect(0, 0, 700, 569), PageTarget::Screen, clean);
     s.flush();
     const QImage page = img.copy();
-    EXPECT_TRUE(samePixels(clean.image, page));
+    EXPECT_TRUE(clean.image.isNull());  // the screen keeps its clean page as runs
+    EXPECT_TRUE(samePixels(clean.picture(), page));
     EXPECT_EQ(clean.eraserWidth, 29);
     EXPECT_EQ(clean.eraserHeight, 23);
 
@@ -126,29 +127,29 @@ TEST_F(PageTest, FullScreenRenderRefreshesADeepPageCopyAndTheEraserSize) {
     DrawPagePass(s, 2002, 10, QRect(0, 0, 700, 569), PagePass::Second, PageTarget::Screen);
     s.flush();
     EXPECT_FALSE(samePixels(img, page));
-    EXPECT_TRUE(samePixels(clean.image, page));
+    EXPECT_TRUE(samePixels(clean.picture(), page));
 }
 
 TEST_F(PageTest, PageCopyFollowsEveryFullRenderAtTheSameOrANewSize) {
     cellColoursOn();
-    // The copy of the same size is refreshed in place; a copy held elsewhere must not change with it.
+    // A copy of the clean page held elsewhere does not change with the next render.
     QImage img = blankPage(700, 569, kCanvas);
     Surface s(&img);
     CleanPage clean;
     drawFirstPass(s, 10, QRect(0, 0, 700, 569), PageTarget::Screen, clean);
-    const QImage october = clean.image;
-    const QImage octoberPixels = october.copy();
+    const CleanPage october = clean;
+    const QImage octoberPixels = october.picture();
     drawFirstPass(s, 11, QRect(0, 0, 700, 569), PageTarget::Screen, clean);
     s.flush();
-    EXPECT_TRUE(samePixels(clean.image, img));
-    EXPECT_FALSE(samePixels(clean.image, octoberPixels));
-    EXPECT_TRUE(samePixels(october, octoberPixels));
+    EXPECT_TRUE(samePixels(clean.picture(), img));
+    EXPECT_FALSE(samePixels(clean.picture(), octoberPixels));
+    EXPECT_TRUE(samePixels(october.picture(), octoberPixels));
 
     QImage bigger = blankPage(900, 700, kCanvas);
     Surface b(&bigger);
     drawFirstPass(b, 11, QRect(0, 0, 900, 700), PageTarget::Screen, clean);
     b.flush();
-    EXPECT_TRUE(samePixels(clean.image, bigger));
+    EXPECT_TRUE(samePixels(clean.picture(), bigger));
     EXPECT_EQ(clean.eraserWidth, 900 / 24);
     EXPECT_EQ(clean.eraserHeight, 700 / 24);
 }
@@ -191,8 +192,9 @@ TEST_F(PageTest, ScreenCompositionErasesToItsOwnFirstPassAndReportsTheCount) {
     EXPECT_EQ(clean.eraserWidth, 700 / 24);
     // The copy holds the page without scribbles; the erased squares show it again, the rest of the
     // box stays black.
-    EXPECT_NE(at(clean.image, 350, 220), 0);
-    EXPECT_EQ(at(img, 350, 284), at(clean.image, 350, 284));
+    const QImage cleanPicture = clean.picture();
+    EXPECT_NE(at(cleanPicture, 350, 220), 0);
+    EXPECT_EQ(at(img, 350, 284), at(cleanPicture, 350, 284));
     EXPECT_EQ(at(img, 350, 220), 0);
 }
 
@@ -219,7 +221,7 @@ TEST_F(PageTest, FirstPassErrorStillReplaysAndIsThrownAtTheEnd) {
     s.flush();
     EXPECT_EQ(found.objectCount, 1);
     EXPECT_EQ(at(img, 150, 120), 255);  // the red box was drawn
-    EXPECT_TRUE(clean.image.isNull());  // a failed first pass leaves no clean page
+    EXPECT_TRUE(clean.picture().isNull());  // a failed first pass leaves no clean page
 }
 
 TEST_F(PageTest, EmptyRenderDrawsNothing) {

@@ -1,9 +1,30 @@
 // The year and month title: its texts per style, and what the two title layers draw.
+#include "render/japanese_era.h"
 #include "render/title_layer.h"
 #include "render_fixture.h"
 
 namespace tv::testing {
 namespace {
+
+// The table of eras gives what ICU's Japanese calendar gives, on every day from before Meiji to the
+// end of the years the window offers (the days around each era's first day among them).
+TEST(JapaneseEra, TheTableAgreesWithIcuOnEveryDay) {
+    int differences = 0;
+    for (QDate d(1860, 1, 1); d <= QDate(2100, 12, 31) && differences < 5; d = d.addDays(1)) {
+        const EraYear table = japaneseEra(d.year(), d.month(), d.day());
+        const EraYear icu = japaneseEraFromIcu(d.year(), d.month(), d.day());
+        if (table.eraName == icu.eraName && table.year == icu.year) continue;
+        ++differences;
+        ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << ": table " << table.eraName.toStdString() << " "
+                      << table.year << ", ICU " << icu.eraName.toStdString() << " " << icu.year;
+    }
+    const EraYear heisei = japaneseEra(1989, 1, 8);
+    EXPECT_EQ(heisei.eraName, QStringLiteral("平成"));
+    EXPECT_EQ(heisei.year, 1);
+    const EraYear showa = japaneseEra(1989, 1, 7);
+    EXPECT_EQ(showa.eraName, QStringLiteral("昭和"));
+    EXPECT_EQ(showa.year, 64);
+}
 
 TEST(TitleTexts, EachStyleChoosesItsFourTexts) {
     struct Case { int style, year, month; const char* largeYear; const char* smallYear; const char* smallMonth; const char* largeMonth; };

@@ -291,6 +291,29 @@ TEST_F(ReplayTest, EraserRestoresTheCleanPageUnderItsSquareFromTheSecondPointOn)
     EXPECT_NO_THROW(replayOnto(240, 240));
 }
 
+// The screen keeps its clean page as runs: erasing from them gives the pixels erasing from the
+// picture gives, over a page of many colours and with squares reaching over every edge.
+TEST_F(ReplayTest, EraserFromTheRunsOfTheCleanPageMatchesTheCleanPicture) {
+    QImage picture = makeSurfaceImage(240, 180);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x) picture.setPixel(x, y, qRgb((x * 7) & 0xFF, y < 90 ? 255 : (y * 3) & 0xFF, x / 40 * 40));
+    const CleanPage asPicture{picture, 240 / 24, 180 / 24};
+    const CleanPage asRuns{QImage(), 240 / 24, 180 / 24, PageRuns(picture)};
+    // A black box over the whole page, then eraser strokes across it and out over its edges.
+    setObjects("E\n0\n1\n0_0\n100000000_100000000\n!!\n"
+               "I\n255\n5\n20833333_20833333\n20833334_20833334\n!!\n"
+               "I\n0\n1\n-5000000_50000000\n30000000_5000000\n30000000_5000000\n30000000_5000000\n"
+               "30000000_5000000\n!!\n"
+               "I\n0\n1\n90000000_-2000000\n3000000_25000000\n3000000_25000000\n3000000_25000000\n"
+               "3000000_25000000\n3000000_25000000\n!!\n");
+    const QImage fromPicture = replayOnto(240, 180, 0, 0, -1, -1, &asPicture);
+    const QImage fromRuns = replayOnto(240, 180, 0, 0, -1, -1, &asRuns);
+    EXPECT_EQ(gml().ObjectCount, 4);
+    EXPECT_EQ(fromRuns, fromPicture);
+    EXPECT_EQ(rgbAt(fromRuns, 132, 108), picture.pixel(132, 108) & 0xFFFFFF);  // erased: the page again
+    EXPECT_EQ(rgbAt(fromRuns, 20, 20), kBlack);                                 // the box elsewhere
+}
+
 TEST_F(ReplayTest, EmptyLogPaintsNothing) {
     gml().ObjectCount = 12;
     gml().LogFull = true;
