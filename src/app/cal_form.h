@@ -258,8 +258,17 @@ private:
         QByteArray hash;
     };
     FileIdentity m_monthFile;
-    ScribbleLines m_savedLines;
-    ScribbleLines m_lastSeenLines;  // the log at the last tick of the background save
+    // The log as it was saved or loaded, and as the background save's last tick saw it: their line
+    // counts and a 64-bit hash of their lines, instead of two more copies of a log that can hold
+    // 50,000 lines.
+    struct LogFingerprint {
+        size_t lines = 0;
+        quint64 hash = 0;
+        bool operator==(const LogFingerprint&) const = default;
+    };
+    static LogFingerprint fingerprintOf(const ScribbleLines& lines);
+    LogFingerprint m_savedLines;
+    LogFingerprint m_lastSeenLines;
     qint64 m_lastChangeMs = 0;      // when the background save saw the log change last
     int m_backgroundSaveDelayMs = 3000;
     QTimer* m_backgroundSave = nullptr;

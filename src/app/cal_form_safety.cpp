@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
+#include <string_view>
 
 namespace tv {
 
@@ -110,11 +112,22 @@ QString conflictFileName(const QString& dataFile) {
 
 }  // namespace
 
+TCalForm::LogFingerprint TCalForm::fingerprintOf(const ScribbleLines& lines) {
+    // Each line's own hash with its length, chained: a line moved, split or changed changes it.
+    quint64 h = 0xCBF29CE484222325ull;
+    for (const std::string& line : lines) {
+        h ^= std::hash<std::string_view>{}(line) + line.size();
+        h *= 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return {lines.size(), h};
+}
+
 void TCalForm::rememberMonthFile() {
     const DiskFile now = statFile(CurrentDataFile);
     m_monthFile = FileIdentity{now.exists, now.size, now.modifiedMs, now.exists ? hashOf(CurrentDataFile) : QByteArray()};
-    m_savedLines = SaveString;
-    m_lastSeenLines = SaveString;
+    m_savedLines = fingerprintOf(SaveString);
+    m_lastSeenLines = m_savedLines;
 }
 
 bool TCalForm::saveMonth() {
@@ -161,12 +174,13 @@ void TCalForm::backgroundSaveTick() {
         m_lastChangeMs = now;
         return;
     }
-    if (SaveString == m_savedLines) {
-        m_lastSeenLines = SaveString;
+    const LogFingerprint log = fingerprintOf(SaveString);
+    if (log == m_savedLines) {
+        m_lastSeenLines = log;
         return;
     }
-    if (SaveString != m_lastSeenLines) {
-        m_lastSeenLines = SaveString;
+    if (log != m_lastSeenLines) {
+        m_lastSeenLines = log;
         m_lastChangeMs = now;
         return;
     }
