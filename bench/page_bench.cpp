@@ -30,7 +30,7 @@ void BM_Floor(benchmark::State& state, PageSize size) {
 }
 
 // The first pass of the main window: every layer of the default style, holidays on, and the clean
-// page copy that the eraser uses.
+// page the eraser copies from (taken as runs of equal pixels).
 void BM_Page(benchmark::State& state, PageSize size) {
     installPageEnv();
     const int before = countingDialogs().count;
@@ -50,9 +50,9 @@ void BM_Page(benchmark::State& state, PageSize size) {
         surface.flush();
     }
     failOnMessages(state, before);
-    // The page must really have been drawn: something other than white, and the copy taken.
+    // The page must really have been drawn: something other than white, and the clean page taken.
     if (image == makeSurfaceImage(size.w, size.h)) state.SkipWithError("the page stayed blank");
-    if (clean.image != image) state.SkipWithError("the clean page copy differs from the page");
+    if (clean.picture() != image) state.SkipWithError("the clean page differs from the page");
 }
 
 }  // namespace

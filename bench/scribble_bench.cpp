@@ -48,9 +48,11 @@ void BM_StrokesFloor(benchmark::State& state, PageSize size) {
     QImage image = drawnPage(size, clean);
     const QImage page = image.copy();
     const PreparedScene scene = prepareScene(size.w, size.h, image);
-    drawPrepared(image, scene, clean.image, gml().StampPictures, gml().StampMasks);  // warm-up
+    // Plain Qt copies the eraser's squares from a picture of the clean page.
+    const QImage cleanPicture = clean.picture();
+    drawPrepared(image, scene, cleanPicture, gml().StampPictures, gml().StampMasks);  // warm-up
     for (auto _ : state) {
-        drawPrepared(image, scene, clean.image, gml().StampPictures, gml().StampMasks);
+        drawPrepared(image, scene, cleanPicture, gml().StampPictures, gml().StampMasks);
         benchmark::DoNotOptimize(image.constBits());
     }
     if (image == page) state.SkipWithError("nothing was drawn");
