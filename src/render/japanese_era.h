@@ -11,8 +11,8 @@ struct EraYear {
 };
 
 // The era and the year within it for a date of the Gregorian calendar. Dates from Meiji on come from
-// the table (the same as ICU's Japanese calendar gives; ICU's calendar and date formatting cost about
-// 10 ms and 3 MiB of its data and code the first time); older ones from ICU.
+// the table (the same as ICU's Japanese calendar gives; ICU's calendar and date formatting cost 4 to
+// 7 ms and 3.5 MiB of its data and code the first time); older ones from ICU.
 EraYear japaneseEra(int year, int month, int day);
 
 // The same from ICU's Japanese calendar, for every date.
