@@ -4,6 +4,7 @@
 #include "surface/bitmap.h"
 #include "surface/paper_page.h"
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -12,12 +13,27 @@ namespace tv {
 
 void RefreshCleanPage(CleanPage& clean, const QImage& page) {
     // Kept as runs of equal pixels: a page-sized copy would take 8 MiB at 1920 x 1080, all of it
-    // fresh memory for the kernel to fault in, where the runs of a month page take a few hundred KiB.
-    clean.image = QImage();
-    clean.runs = PageRuns();  // the old runs go before the new ones are taken
-    clean.runs = PageRuns(page);
+    // fresh memory for the kernel to fault in, where the runs of a month page take about 300 KiB
+    // (the memory of the last runs is used again). A page the runs would not make smaller (a
+    // photograph behind it) is copied as a picture instead.
     clean.eraserWidth = page.width() / 24;
     clean.eraserHeight = page.height() / 24;
+    if (clean.runs.assign(page, true)) {
+        clean.image = QImage();
+        return;
+    }
+    clean.runs = PageRuns();
+    QImage& copy = clean.image;
+    if (copy.size() == page.size() && copy.format() == page.format() && copy.bytesPerLine() == page.bytesPerLine() &&
+        copy.isDetached()) {
+        // A copy of the same size is refreshed in place: no second page-sized allocation.
+        std::memcpy(copy.bits(), page.constBits(), static_cast<size_t>(page.sizeInBytes()));
+        copy.setDotsPerMeterX(page.dotsPerMeterX());
+        copy.setDotsPerMeterY(page.dotsPerMeterY());
+    } else {
+        copy = QImage();  // the old copy goes before the new one is made
+        copy = page.copy();
+    }
 }
 
 void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found) {

@@ -55,8 +55,9 @@ bool SaveScribbleLog(const QString& path);          // false after the failure m
 LoadResult LoadScribbleLog(const QString& path);    // the messages are shown here too
 
 // The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
-// The screen keeps it as runs of equal pixels (`runs`); a page drawn for a picture of the printer's
-// resolution keeps it as a picture (`image`). Squares come from the runs when they hold a page.
+// The screen keeps it as runs of equal pixels (`runs`), or as a picture (`image`) where runs would
+// not be smaller (a photograph behind the page); a page drawn for a picture of the printer's
+// resolution keeps a picture. Squares come from the runs when they hold a page.
 struct CleanPage {
     CleanPage() = default;
     CleanPage(QImage picture, int width, int height, PageRuns pageRuns = {})

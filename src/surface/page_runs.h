@@ -1,7 +1,7 @@
 // A page picture kept as runs of equal pixels, row by row. A month page is mostly plain paper with
-// lines and text: at 1920 x 1080 the eraser's clean page holds about 30,000 runs (under 250 KiB)
-// instead of an 8 MiB picture, and taking it reads the page once instead of copying it into fresh
-// memory. Squares of it are written back into a picture exactly as they were.
+// lines and text: at 1920 x 1080 the eraser's clean page holds about 30,000 runs (about 300 KiB with
+// the room kept for more) instead of an 8 MiB picture, and taking it reads the page once instead of
+// copying it into fresh memory. Squares of it are written back into a picture exactly as they were.
 #pragma once
 
 #include <QImage>
@@ -16,13 +16,18 @@ class PageRuns {
 public:
     PageRuns() = default;
     // The pixels of a Format_RGB32 picture (other formats are converted first).
-    explicit PageRuns(const QImage& page);
+    explicit PageRuns(const QImage& page) { assign(page, false); }
+    // Takes the pixels of another picture, keeping the memory already held where it is enough. With
+    // `thrifty`, a picture that would need more than a run for every four pixels (runs would then
+    // take more than half the picture's own memory: a photograph, say) is not taken: the runs are
+    // left empty and false is returned.
+    bool assign(const QImage& page, bool thrifty);
 
     bool isNull() const { return m_width <= 0 || m_height <= 0; }
     QSize size() const { return {m_width, m_height}; }
     int width() const { return m_width; }
     int height() const { return m_height; }
-    size_t runCount() const { return m_runX.size(); }
+    size_t runCount() const { return m_runs.size(); }
     size_t bytes() const;
 
     // Writes the pixels of `rect`, clipped to this page and to the target, into the same place of
@@ -37,9 +42,12 @@ private:
     int m_height = 0;
     int m_dotsPerMeterX = 0;
     int m_dotsPerMeterY = 0;
+    struct Run {
+        std::uint32_t x;  // where the run starts in its row
+        std::uint32_t colour;
+    };
     std::vector<std::uint32_t> m_rowStart;  // the first run of each row; one more at the end
-    std::vector<std::uint32_t> m_runX;      // where each run starts in its row
-    std::vector<std::uint32_t> m_runColour;
+    std::vector<Run> m_runs;
 };
 
 }  // namespace tv

@@ -154,6 +154,24 @@ TEST_F(PageTest, PageCopyFollowsEveryFullRenderAtTheSameOrANewSize) {
     EXPECT_EQ(clean.eraserHeight, 700 / 24);
 }
 
+// A page the runs would not make smaller (noise, as a photograph behind the page gives) is kept as a
+// picture; the next plain page goes back to runs and lets the picture go.
+TEST_F(PageTest, CleanPageOfANoisyPageIsAPicture) {
+    QImage noisy = makeSurfaceImage(200, 150);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) noisy.setPixel(x, y, qRgb(x * 37 % 256, y * 53 % 256, (x * y) % 256));
+    CleanPage clean;
+    RefreshCleanPage(clean, noisy);
+    EXPECT_TRUE(clean.runs.isNull());
+    EXPECT_TRUE(samePixels(clean.image, noisy));
+    EXPECT_EQ(clean.eraserWidth, 200 / 24);
+
+    const QImage plain = makeSurfaceImage(200, 150);
+    RefreshCleanPage(clean, plain);
+    EXPECT_TRUE(clean.image.isNull());
+    EXPECT_TRUE(samePixels(clean.picture(), plain));
+}
+
 TEST_F(PageTest, PaperRendersLeaveThePageCopyAlone) {
     QImage sentinel = makeSurfaceImage(10, 10);
     sentinel.fill(Qt::green);

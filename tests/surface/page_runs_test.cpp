@@ -37,6 +37,18 @@ TEST(PageRuns, GiveBackThePageExactlyWithItsResolution) {
     // Plain rows cost one run: far fewer runs than pixels.
     EXPECT_LT(runs.runCount(), static_cast<size_t>(301 * 211 / 8));
 
+    // Taken thriftily, a plain page is kept; noise, a run for almost every pixel, is refused.
+    PageRuns thrifty;
+    EXPECT_TRUE(thrifty.assign(page, true));
+    EXPECT_EQ(thrifty.toImage(), page);
+    QImage noise(120, 90, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, 0xFF000000 | (random.generate() & 0xFFFFFF));
+    EXPECT_FALSE(thrifty.assign(noise, true));
+    EXPECT_TRUE(thrifty.isNull());
+    EXPECT_EQ(PageRuns(noise).toImage(), noise);  // taken without thrift, any picture is kept
+
     EXPECT_TRUE(PageRuns().isNull());
     EXPECT_TRUE(PageRuns().toImage().isNull());
     EXPECT_TRUE(PageRuns(QImage()).isNull());
