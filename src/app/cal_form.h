@@ -183,14 +183,16 @@ private:
     // The layers set to lie over the scribbles, drawn over them again.
     void coverScribbles();
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
-    void loadMonthFile();
+    // What was loaded, when the file was loaded and stays in place.
+    std::optional<FileContents> loadMonthFile();
     static QString refusedFileName(const QString& dataFile);
     // Saves the log as the month's file. When another copy (a synced folder) changed the file since
     // it was loaded or saved here, that version is kept beside it first and the user is told which
     // file holds it. The failure messages are shown by the save itself.
     bool saveMonth();
-    // What the month's file on disk is now, as loaded or just saved here.
-    void rememberMonthFile();
+    // What the month's file on disk is now, as loaded or just saved here: `known` when given (the
+    // bytes just read or written), otherwise read from the file.
+    void rememberMonthFile(const std::optional<FileContents>& known = std::nullopt);
     // Saves the month in the background once the log has rested (see StartOptions).
     void backgroundSaveTick();
     bool textEntryInProgress() const;
@@ -254,8 +256,7 @@ private:
     struct FileIdentity {
         bool exists = false;
         qint64 size = 0;
-        qint64 modifiedMs = 0;
-        QByteArray hash;
+        std::optional<FileContents> contents;  // none: the file could not be read
     };
     FileIdentity m_monthFile;
     // The log as it was saved or loaded, and as the background save's last tick saw it: their line

@@ -31,13 +31,15 @@ QString TCalForm::refusedFileName(const QString& dataFile) {
     return name;
 }
 
-void TCalForm::loadMonthFile() {
-    if (!QFileInfo::exists(CurrentDataFile)) return;
-    const LoadResult result = LoadScribbleLog(CurrentDataFile);
-    if (result == LoadResult::Loaded) return;
+std::optional<FileContents> TCalForm::loadMonthFile() {
+    if (!QFileInfo::exists(CurrentDataFile)) return std::nullopt;
+    FileContents read;
+    const LoadResult result = LoadScribbleLog(CurrentDataFile, &read);
+    if (result == LoadResult::Loaded) return read;
     // The log now holds only its header and would replace the file at the next save. The refused file
     // is kept under another name first, so nothing the user wrote is lost.
     QFile::rename(CurrentDataFile, refusedFileName(CurrentDataFile));
+    return std::nullopt;
 }
 
 void TCalForm::composeParts(unsigned parts) {
@@ -71,8 +73,8 @@ void TCalForm::composeMonth() {
     // shown, even when drawing fails half way; the error is reported by the caller.
     ResetScribbleLog();
     CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
-    loadMonthFile();
-    rememberMonthFile();
+    const std::optional<FileContents> loaded = loadMonthFile();
+    rememberMonthFile(loaded);
     const auto show = qScopeGuard([this] { MainImg->showChanged(); });
     composeParts(kWholePage);
 }

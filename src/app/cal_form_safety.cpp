@@ -11,7 +11,6 @@
 #include "palette/write_form.h"
 #include "settings/ini_main.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -79,28 +78,6 @@ bool TCalForm::commitSession(bool mayAsk) {
 
 namespace {
 
-// The file's size and time; its content hash only when those differ from `known` (a file whose
-// size and time are unchanged is taken to be the same file without reading it).
-struct DiskFile {
-    bool exists = false;
-    qint64 size = 0;
-    qint64 modifiedMs = 0;
-};
-
-DiskFile statFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
-}
-
-QByteArray hashOf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result();
-}
-
 // A name beside the month file that the program never reads as a month.
 QString conflictFileName(const QString& dataFile) {
     const QString base = dataFile + QStringLiteral(".conflict-") +
@@ -123,9 +100,15 @@ TCalForm::LogFingerprint TCalForm::fingerprintOf(const ScribbleLines& lines) {
     return {lines.size(), h};
 }
 
-void TCalForm::rememberMonthFile() {
-    const DiskFile now = statFile(CurrentDataFile);
-    m_monthFile = FileIdentity{now.exists, now.size, now.modifiedMs, now.exists ? hashOf(CurrentDataFile) : QByteArray()};
+void TCalForm::rememberMonthFile(const std::optional<FileContents>& known) {
+    if (known) {
+        m_monthFile = FileIdentity{true, known->size, known};
+    } else {
+        const QFileInfo info(CurrentDataFile);
+        m_monthFile = FileIdentity{info.isFile(), info.isFile() ? info.size() : 0, std::nullopt};
+        FileContents contents;
+        if (m_monthFile.exists && readContents(CurrentDataFile, contents)) m_monthFile.contents = contents;
+    }
     m_savedLines = fingerprintOf(SaveString);
     m_lastSeenLines = m_savedLines;
 }
@@ -133,21 +116,31 @@ void TCalForm::rememberMonthFile() {
 bool TCalForm::saveMonth() {
     // Another copy of the program (on another machine sharing the folder) may have written the file
     // since this one loaded it: the lock file does not reach across machines.
-    const DiskFile now = statFile(CurrentDataFile);
+    // The file's contents are compared with what this copy last read or wrote, whatever its time
+    // says: a file rewritten within the same second with the same length is caught too, and one
+    // only touched is not taken for changed. A file that could be read then and cannot now counts
+    // as changed.
+    const QFileInfo info(CurrentDataFile);
+    const bool exists = info.isFile();
     bool changedElsewhere = false;
-    if (now.exists != m_monthFile.exists) {
-        changedElsewhere = now.exists;  // a file gone meanwhile is simply written again
-    } else if (now.exists && (now.size != m_monthFile.size || now.modifiedMs != m_monthFile.modifiedMs)) {
-        changedElsewhere = hashOf(CurrentDataFile) != m_monthFile.hash;
+    if (exists != m_monthFile.exists) {
+        changedElsewhere = exists;  // a file gone meanwhile is simply written again
+    } else if (exists && info.size() != m_monthFile.size) {
+        changedElsewhere = true;
+    } else if (exists) {
+        FileContents now;
+        changedElsewhere = readContents(CurrentDataFile, now) ? m_monthFile.contents != now
+                                                               : m_monthFile.contents.has_value();
     }
     QString keptAside;
     if (changedElsewhere) {
         keptAside = conflictFileName(CurrentDataFile);
         if (!QFile::rename(CurrentDataFile, keptAside) && !QFile::copy(CurrentDataFile, keptAside)) keptAside.clear();
     }
-    const bool saved = SaveScribbleLog(CurrentDataFile);
+    FileContents written;
+    const bool saved = SaveScribbleLog(CurrentDataFile, &written);
     if (saved) {
-        rememberMonthFile();
+        rememberMonthFile(written);
         m_backgroundSaveFailed = false;
     }
     if (changedElsewhere) {

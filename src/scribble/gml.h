@@ -49,10 +49,23 @@ bool CanRedo();
 int LogLineCount();
 std::string LogLine(int index);  // an index at or beyond the end reads as an empty line
 
-// The data file.
+// The contents of a data file as this program read or wrote them: their length and a 128-bit hash
+// of the bytes (XXH3), to tell later whether the file still holds exactly those bytes.
+struct FileContents {
+    qint64 size = 0;
+    std::array<quint64, 2> hash{};
+    bool operator==(const FileContents&) const = default;
+};
+FileContents contentsOf(const char* data, qint64 size);
+// The contents of the file as it is now; false when it cannot be read.
+bool readContents(const QString& path, FileContents& out);
+
+// The data file. `contents`, when given, receives what was written or read.
 enum class LoadResult { Loaded, BadMark, Unreadable };
-bool SaveScribbleLog(const QString& path);          // false after the failure messages were shown
-LoadResult LoadScribbleLog(const QString& path);    // the messages are shown here too
+// False after the failure messages were shown.
+bool SaveScribbleLog(const QString& path, FileContents* written = nullptr);
+// The messages are shown here too; `read` is filled whenever the file's bytes were read.
+LoadResult LoadScribbleLog(const QString& path, FileContents* read = nullptr);
 
 // The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
 // The screen keeps it as runs of equal pixels (`runs`), or as a picture (`image`) where runs would

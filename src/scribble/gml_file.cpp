@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <cstring>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace tv {
 namespace {
 
@@ -48,7 +51,21 @@ void splitLines(const QByteArray& bytes, ScribbleLines& out) {
 
 }  // namespace
 
-bool SaveScribbleLog(const QString& path) {
+FileContents contentsOf(const char* data, qint64 size) {
+    const XXH128_hash_t h = XXH3_128bits(data, static_cast<size_t>(size));
+    return {size, {h.low64, h.high64}};
+}
+
+bool readContents(const QString& path, FileContents& out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    out = contentsOf(bytes.constData(), bytes.size());
+    return true;
+}
+
+bool SaveScribbleLog(const QString& path, FileContents* written) {
     const ScribbleLines& lines = *gml().store;
     qsizetype total = 0;
     for (const std::string& line : lines) total += static_cast<qsizetype>(line.size()) + 2;
@@ -72,7 +89,10 @@ bool SaveScribbleLog(const QString& path) {
     } else {
         file.cancelWriting();
     }
-    if (ok) return true;
+    if (ok) {
+        if (written) *written = contentsOf(bytes.constData(), bytes.size());
+        return true;
+    }
 
     showMessage(MessageIcon::Error, QStringLiteral("ファイルの保存に失敗しました。\r\n") + path);
     const QString folder = folderOf(path);
@@ -83,7 +103,7 @@ bool SaveScribbleLog(const QString& path) {
     return false;
 }
 
-LoadResult LoadScribbleLog(const QString& path) {
+LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
     ScribbleLines& lines = *gml().store;
     lines.clear();
     gml().Undone.clear();  // another log: nothing undone belongs to it
@@ -103,6 +123,7 @@ LoadResult LoadScribbleLog(const QString& path) {
         return LoadResult::Unreadable;
     }
 
+    if (read) *read = contentsOf(bytes.constData(), bytes.size());
     splitLines(bytes, lines);
     bytes.clear();
     if (lines.size() < 2 || lines[1] != "#2") {

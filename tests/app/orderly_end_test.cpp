@@ -11,9 +11,11 @@
 #include "scribble/gml.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -230,6 +232,19 @@ TEST_F(OrderlyEnd, MonthFileChangedByAnotherCopyIsKeptBesideIt) {
     const Case cases[] = {
         {"changed", true, [&](const QString& f) { writeFile(f, otherObject); }, true},
         {"created", false, [&](const QString& f) { writeFile(f, otherObject); }, true},
+        {"changed, same length and time", true,
+         [&](const QString& f) {
+             const QDateTime time = QFileInfo(f).lastModified();
+             QByteArray bytes = readFile(f);
+             const qsizetype at = bytes.indexOf("1000000_");
+             ASSERT_GE(at, 0);
+             bytes[at] = '2';
+             writeFile(f, bytes);
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+         },
+         true},
         {"touched, same content", true,
          [&](const QString& f) {
              QFile file(f);
