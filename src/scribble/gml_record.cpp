@@ -126,12 +126,25 @@ void writeScribbleObject(const ScribbleObject& object) {
 }
 
 std::optional<ScribbleObject> readScribbleObject(const ScribbleLines& lines, size_t& i) {
+    ScribbleObject o;
+    if (!readScribbleObject(lines, i, o)) return std::nullopt;
+    return o;
+}
+
+bool readScribbleObject(const ScribbleLines& lines, size_t& i, ScribbleObject& o) {
     const std::optional<ObjectKind> kind = kindOf(lineAt(lines, i));
-    if (!kind) return std::nullopt;
+    if (!kind) return false;
     const auto field = [&](size_t n) { return strToInt(lineAt(lines, i + n)); };
     const auto point = [&](size_t n) { return parsePoint(lineAt(lines, i + n)); };
-    ScribbleObject o;
     o.kind = *kind;
+    o.color = 0;
+    o.width = 0;
+    o.stamp = 0;
+    o.points.clear();
+    o.text.face.clear();
+    o.text.size = 0;
+    o.text.bold = o.text.italic = o.text.underline = o.text.strikeOut = false;
+    o.text.lines.clear();
     switch (*kind) {
     case ObjectKind::Pen:
     case ObjectKind::Eraser: {
@@ -155,7 +168,7 @@ std::optional<ScribbleObject> readScribbleObject(const ScribbleLines& lines, siz
     case ObjectKind::Text: {
         o.color = field(1);
         o.points.push_back(point(2));
-        o.text.face = std::string(lineAt(lines, i + 3));
+        o.text.face.assign(lineAt(lines, i + 3));
         o.text.size = field(4);
         o.text.bold = lineAt(lines, i + 5) == kBold;
         o.text.italic = lineAt(lines, i + 6) == kItalic;
@@ -182,7 +195,7 @@ std::optional<ScribbleObject> readScribbleObject(const ScribbleLines& lines, siz
         i += 4;
         break;
     }
-    return o;
+    return true;
 }
 
 }  // namespace tv

@@ -95,5 +95,8 @@ void writeScribbleObject(const ScribbleObject& object);
 // line that paints nothing ("Z" or any other text). Throws ConversionError naming a field that is no
 // decimal integer (a line beyond the end reads as empty).
 std::optional<ScribbleObject> readScribbleObject(const ScribbleLines& lines, size_t& i);
+// The same into `out`, whose lists keep their room for the next object read into it (a replay reads
+// a thousand objects one after another); false where the optional above is empty.
+bool readScribbleObject(const ScribbleLines& lines, size_t& i, ScribbleObject& out);
 
 }  // namespace tv

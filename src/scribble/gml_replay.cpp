@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -60,6 +61,7 @@ private:
     const ReplaySources& m_sources;
     const CleanPage* m_cleanPage = nullptr;
     bool m_cleanPageAsked = false;
+    std::vector<QPoint> m_pixels;  // the points of the pen stroke painted, kept for the next one
 };
 
 void Replayer::paint(const ScribbleObject& o) {
@@ -85,15 +87,20 @@ void Replayer::paintStroke(const ScribbleObject& o) {
     setPen(o);
     Pos pos = firstPoint(o.points.front());
     m_canvas.moveTo(roundToInt(pos.x), roundToInt(pos.y));
-    const bool erase = o.kind == ObjectKind::Eraser;
+    if (o.kind == ObjectKind::Pen) {
+        // The pen's pixels first, then the whole stroke handed to the surface at once.
+        m_pixels.resize(o.points.size() - 1);
+        for (size_t n = 1; n < o.points.size(); ++n) {
+            pos = advance(pos, o.points[n]);
+            m_pixels[n - 1] = QPoint(roundToInt(pos.x), roundToInt(pos.y));
+        }
+        m_canvas.polylineTo(m_pixels.data(), m_pixels.size());
+        return;
+    }
     for (size_t n = 1; n < o.points.size(); ++n) {
         pos = advance(pos, o.points[n]);
         const int x = roundToInt(pos.x);
         const int y = roundToInt(pos.y);
-        if (!erase) {
-            m_canvas.lineTo(x, y);
-            continue;
-        }
         // The clean page under the eraser's square comes back; the first point erases nothing.
         if (const CleanPage* clean = cleanPage())
             EraseSquare(m_canvas, x, y, *clean);
@@ -168,6 +175,7 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
     // not hide the objects after it: it still counts (undo takes it away as one object), and the first
     // such error is thrown once the whole log is painted, so a display reports it once.
     std::exception_ptr firstError;
+    ScribbleObject object;  // each object is read into it in turn, its lists kept for the next
     size_t i = 1;
     while (i < lines.size()) {
         if (lines[i] == kObjectEnd) {
@@ -175,8 +183,8 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
             const size_t start = i;
             if (i < lines.size()) {
                 try {
-                    if (const std::optional<ScribbleObject> object = readScribbleObject(lines, i)) {
-                        replayer.paint(*object);
+                    if (readScribbleObject(lines, i, object)) {
+                        replayer.paint(object);
                         ++found.objectCount;
                     }
                 } catch (const ConversionError&) {

@@ -146,6 +146,32 @@ bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
     return true;
 }
 
+void Surface::polylineTo(const QPoint* points, size_t count) {
+    if (count == 0) return;
+    const int drawn = drawnWidth(m_pen.width);
+    SpanCache* spans = !m_paper && !m_image->isNull() && drawn > 1 ? this->spans() : nullptr;
+    if (!spans) {
+        for (size_t k = 0; k < count; ++k) lineTo(points[k].x(), points[k].y());
+        return;
+    }
+    const SpanInk ink{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert};
+    const auto inBand = [](const QPoint& p) {
+        return p.x() >= -kCoordLimit && p.x() <= kCoordLimit && p.y() >= -kCoordLimit && p.y() <= kCoordLimit;
+    };
+    QPoint from;
+    std::memcpy(static_cast<void*>(&from), &m_penPos, sizeof from);  // read whole, as lineTo does
+    bool fromInBand = inBand(from);
+    for (size_t k = 0; k < count; ++k) {
+        const QPoint to = points[k];
+        const bool toInBand = inBand(to);
+        if (fromInBand && toInBand) spans->raster.capsule(spans->target, ink, from.x(), from.y(), to.x(), to.y(), drawn);
+        else drawWideLine(from, to, drawn);  // clipped to the band first
+        from = to;
+        fromInBand = toInBand;
+    }
+    std::memcpy(static_cast<void*>(&m_penPos), &from, sizeof from);
+}
+
 bool Surface::drawSpanBox(const QRect& box) {
     // The pixels the painter gives a box of at least 2 x 2 (its outline a path with mitred corners,
     // the pen laid on the outermost covered pixels as a line's pen is): each side is a band of `width`

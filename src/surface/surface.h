@@ -93,6 +93,9 @@ public:
     void moveTo(int x, int y) { m_penPos = QPoint(x, y); }
     // A line from the pen position to (x, y), without its last pixel; the pen position moves there.
     void lineTo(int x, int y);
+    // lineTo each of the points in turn, with the same pixels: the pen, the picture and the painter
+    // are looked at once for the whole stroke instead of once a segment.
+    void polylineTo(const QPoint* points, size_t count);
 
     // Rectangles (left, top, right, bottom) cover left..right-1 and top..bottom-1; corners in any order.
     void fillRect(int left, int top, int right, int bottom);

@@ -246,6 +246,57 @@ TEST(WideLine, EachSegmentOfAnInvertedStrokeInvertsItsOwnPixelsOnce) {
     EXPECT_EQ(img, before);
 }
 
+TEST(WideLine, AStrokeHandedOverWholeDrawsAsItsSegmentsOneByOne) {
+    // Strokes of the usual small steps, with points on and past every edge, far outside the picture
+    // and beyond the band the rasteriser clips to, in both modes, at widths that take every path
+    // (the painter's one-pixel line, the worked-out short shapes, the general capsule) and at a
+    // line scale that widens them.
+    const int w = 90, h = 70;
+    QRandomGenerator rng(4242);
+    auto in = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(static_cast<quint32>(hi - lo + 1))); };
+    struct Case {
+        int width;
+        PenMode mode;
+        double scale;
+    };
+    const Case cases[] = {{1, PenMode::Copy, 1.0},  {1, PenMode::Invert, 1.0}, {2, PenMode::Copy, 1.0},
+                          {3, PenMode::Copy, 1.0},  {3, PenMode::Invert, 1.0}, {4, PenMode::Copy, 1.5},
+                          {8, PenMode::Invert, 1.0}, {9, PenMode::Copy, 1.0},  {17, PenMode::Copy, 1.0},
+                          {60, PenMode::Invert, 1.0}};
+    for (const Case& c : cases) {
+        int changed = 0;  // rounds whose stroke changed the picture (some only pass far outside)
+        for (int round = 0; round < 6; ++round) {
+            std::vector<QPoint> points;
+            QPoint p(in(-10, w + 10), in(-10, h + 10));
+            const QPoint start = p;
+            for (int k = 0; k < 40; ++k) {
+                const int kind = in(0, 19);
+                if (kind == 0) p = QPoint(in(-3000000, 3000000), in(-3000000, 3000000));  // far out, past the band
+                else if (kind == 1) p = QPoint(in(-1, w), in(-1, h));                      // back near the picture
+                else if (kind == 2) p = QPoint(p.x(), p.y());                              // a dot
+                else p += QPoint(in(-12, 12), in(-8, 8));
+                points.push_back(p);
+            }
+            const QImage before = noise(w, h, static_cast<quint32>(round * 31 + c.width));
+            QImage one = before.copy(), whole = before.copy();
+            Surface bySegment(&one), byStroke(&whole);
+            for (Surface* s : {&bySegment, &byStroke}) {
+                s->setLineScale(c.scale);
+                s->setPen({0x3366CC, c.width, c.mode});
+                s->moveTo(start.x(), start.y());
+            }
+            for (const QPoint& q : points) bySegment.lineTo(q.x(), q.y());
+            byStroke.polylineTo(points.data(), points.size());
+            EXPECT_EQ(byStroke.penPos(), bySegment.penPos());
+            bySegment.flush();
+            byStroke.flush();
+            ASSERT_EQ(whole, one) << "width " << c.width << ", round " << round;
+            changed += whole != before;
+        }
+        EXPECT_GE(changed, 4) << "width " << c.width;
+    }
+}
+
 TEST(WideLine, ThePictureSharedOrReplacedGetsTheLineWhereItNowLives) {
     // A shallow copy taken while the painter is open keeps its pixels; the surface's picture gets the
     // line, and what the painter draws afterwards lands in the same picture.
