@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -170,8 +171,12 @@ private:
     void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
     void layoutControls();
     void loadStamps();
-    // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass.
-    void composeMonth();
+    // The month's file read on another thread (nothing when it does not exist).
+    using MonthFileRead = std::future<std::optional<ScribbleFile>>;
+    static MonthFileRead readMonthFileAhead(const QString& dataFile);
+    // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass;
+    // the file taken from `readAhead` when given (its read begun for CurrentDataFile).
+    void composeMonth(MonthFileRead* readAhead = nullptr);
     // The month shown drawn again from the log in memory (nothing saved or loaded).
     void redrawFromLog();
     // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
@@ -184,7 +189,7 @@ private:
     void coverScribbles();
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
     // What was loaded, when the file was loaded and stays in place.
-    std::optional<FileContents> loadMonthFile();
+    std::optional<FileContents> loadMonthFile(MonthFileRead* readAhead = nullptr);
     static QString refusedFileName(const QString& dataFile);
     // Saves the log as the month's file. When another copy (a synced folder) changed the file since
     // it was loaded or saved here, that version is kept beside it first and the user is told which
@@ -259,17 +264,10 @@ private:
         std::optional<FileContents> contents;  // none: the file could not be read
     };
     FileIdentity m_monthFile;
-    // The log as it was saved or loaded, and as the background save's last tick saw it: their line
-    // counts and a 64-bit hash of their lines, instead of two more copies of a log that can hold
-    // 50,000 lines.
-    struct LogFingerprint {
-        size_t lines = 0;
-        quint64 hash = 0;
-        bool operator==(const LogFingerprint&) const = default;
-    };
-    static LogFingerprint fingerprintOf(const ScribbleLines& lines);
-    LogFingerprint m_savedLines;
-    LogFingerprint m_lastSeenLines;
+    // What the log held when it was loaded or saved (as a save writes it), and its revision then.
+    FileContents m_savedLog;
+    quint64 m_savedRevision = 0;
+    quint64 m_lastSeenRevision = 0;  // the log's revision at the last tick of the background save
     qint64 m_lastChangeMs = 0;      // when the background save saw the log change last
     int m_backgroundSaveDelayMs = 3000;
     QTimer* m_backgroundSave = nullptr;

@@ -31,10 +31,20 @@ QString TCalForm::refusedFileName(const QString& dataFile) {
     return name;
 }
 
-std::optional<FileContents> TCalForm::loadMonthFile() {
-    if (!QFileInfo::exists(CurrentDataFile)) return std::nullopt;
+TCalForm::MonthFileRead TCalForm::readMonthFileAhead(const QString& dataFile) {
+    return std::async(std::launch::async, [dataFile]() -> std::optional<ScribbleFile> {
+        if (!QFileInfo::exists(dataFile)) return std::nullopt;
+        return readScribbleFile(dataFile);
+    });
+}
+
+std::optional<FileContents> TCalForm::loadMonthFile(MonthFileRead* readAhead) {
+    std::optional<ScribbleFile> file;
+    if (readAhead) file = readAhead->get();
+    else if (QFileInfo::exists(CurrentDataFile)) file = readScribbleFile(CurrentDataFile);
+    if (!file) return std::nullopt;
     FileContents read;
-    const LoadResult result = LoadScribbleLog(CurrentDataFile, &read);
+    const LoadResult result = takeScribbleFile(CurrentDataFile, std::move(*file), &read);
     if (result == LoadResult::Loaded) return read;
     // The log now holds only its header and would replace the file at the next save. The refused file
     // is kept under another name first, so nothing the user wrote is lost.
@@ -68,12 +78,12 @@ PageScribbles TCalForm::scribbles() const { return m_session ? m_session->scribb
 
 void TCalForm::drawMonthPage(unsigned parts) { composeParts(parts); }
 
-void TCalForm::composeMonth() {
+void TCalForm::composeMonth(MonthFileRead* readAhead) {
     // The month's file first, then the page with its scribbles. The log always belongs to the month
     // shown, even when drawing fails half way; the error is reported by the caller.
     ResetScribbleLog();
     CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
-    const std::optional<FileContents> loaded = loadMonthFile();
+    const std::optional<FileContents> loaded = loadMonthFile(readAhead);
     rememberMonthFile(loaded);
     const auto show = qScopeGuard([this] { MainImg->showChanged(); });
     composeParts(kWholePage);
@@ -94,6 +104,11 @@ void TCalForm::btnSelYMClick() {
     pnlPickYM->hide();
     sedYY->interpretText();  // a typed year counts, brought into 1950..2099
     const QDate target(sedYY->value(), std::max(cmbMM->currentIndex(), 0) + 1, 1);
+    // Another month's file is read on another thread while this month is saved (mostly a wait for
+    // the disk) and the picture cleared; the same month's file is read only after its save.
+    const QString targetFile = MonthDataFile(DataFolder, target.year(), target.month());
+    MonthFileRead readAhead;
+    if (targetFile != CurrentDataFile) readAhead = readMonthFileAhead(targetFile);
     if (!saveMonth()) {
         // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
         // window stays on that month, redrawn at the current size, so the user can try again later.
@@ -112,7 +127,7 @@ void TCalForm::btnSelYMClick() {
     s.setBrushColor(0xFFFFFF);
     s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     s.setPenWidth(1);
-    guarded([&] { composeMonth(); });
+    guarded([&] { composeMonth(readAhead.valid() ? &readAhead : nullptr); });
     if (!undone.empty()) gml().Undone = std::move(undone);
     showPaletteGauge();
 }

@@ -18,8 +18,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
-#include <functional>
-#include <string_view>
 
 namespace tv {
 
@@ -89,17 +87,6 @@ QString conflictFileName(const QString& dataFile) {
 
 }  // namespace
 
-TCalForm::LogFingerprint TCalForm::fingerprintOf(const ScribbleLines& lines) {
-    // Each line's own hash with its length, chained: a line moved, split or changed changes it.
-    quint64 h = 0xCBF29CE484222325ull;
-    for (const std::string& line : lines) {
-        h ^= std::hash<std::string_view>{}(line) + line.size();
-        h *= 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-    return {lines.size(), h};
-}
-
 void TCalForm::rememberMonthFile(const std::optional<FileContents>& known) {
     if (known) {
         m_monthFile = FileIdentity{true, known->size, known};
@@ -109,8 +96,11 @@ void TCalForm::rememberMonthFile(const std::optional<FileContents>& known) {
         FileContents contents;
         if (m_monthFile.exists && readContents(CurrentDataFile, contents)) m_monthFile.contents = contents;
     }
-    m_savedLines = fingerprintOf(SaveString);
-    m_lastSeenLines = m_savedLines;
+    // Lines just loaded are taken to be what the file holds (a file without CR LF line ends is not,
+    // and is written once more after a change that was undone again). Where nothing was read or
+    // written the log holds only its header, which costs nothing to write out.
+    m_savedLog = known ? *known : ScribbleLogContents();
+    m_savedRevision = m_lastSeenRevision = gml().Revision;
 }
 
 bool TCalForm::saveMonth() {
@@ -167,17 +157,22 @@ void TCalForm::backgroundSaveTick() {
         m_lastChangeMs = now;
         return;
     }
-    const LogFingerprint log = fingerprintOf(SaveString);
-    if (log == m_savedLines) {
-        m_lastSeenLines = log;
+    const quint64 revision = gml().Revision;
+    if (revision == m_savedRevision) {
+        m_lastSeenRevision = revision;
         return;
     }
-    if (log != m_lastSeenLines) {
-        m_lastSeenLines = log;
+    if (revision != m_lastSeenRevision) {
+        m_lastSeenRevision = revision;
         m_lastChangeMs = now;
         return;
     }
     if (now - m_lastChangeMs < m_backgroundSaveDelayMs) return;
+    // Changed and changed back (a stroke drawn and undone): there is nothing new to write.
+    if (ScribbleLogContents() == m_savedLog) {
+        m_savedRevision = revision;
+        return;
+    }
     bool saved = false;
     if (m_backgroundSaveFailed) {
         // Reported once already: tried again quietly until a save succeeds.

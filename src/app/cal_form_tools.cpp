@@ -133,7 +133,7 @@ QRect TCalForm::shapeCancel() {
         part = grown(boxOf(DownX, DownY, LastX, LastY), s.pen().width);
     }
     s.setPenMode(PenMode::Copy);
-    SaveString.resize(std::min(SaveString.size(), m_gestureLogLines));
+    TruncateScribbleLog(m_gestureLogLines);
     return part;
 }
 

@@ -33,6 +33,9 @@ struct GmlState {
     // The objects undone since the last new object or reset, each without its closing "!!", the one
     // undone last at the back; redo takes them back in reverse order.
     std::vector<ScribbleLines> Undone;
+    // Moves on with every change of the bound log's lines made through the functions below (and
+    // with every store bound), so that a change is seen without keeping a copy of the log.
+    quint64 Revision = 0;
 };
 GmlState& gml();
 
@@ -41,6 +44,8 @@ void AttachScribbleLog(ScribbleLines& store);
 void DetachScribbleLog();
 void ResetScribbleLog();
 void AddLogLine(std::string_view text);  // CR LF inside the text ends a line
+// Takes back the lines from `lineCount` on (an object begun and given up).
+void TruncateScribbleLog(size_t lineCount);
 void EndScribbleObject();
 void UndoLastObject();  // the object's lines are kept for RedoLastObject
 // Appends the object undone last and ends it again; does nothing when nothing is kept or the log is full.
@@ -59,6 +64,8 @@ struct FileContents {
 FileContents contentsOf(const char* data, qint64 size);
 // The contents of the file as it is now; false when it cannot be read.
 bool readContents(const QString& path, FileContents& out);
+// The contents SaveScribbleLog would write for the bound log now.
+FileContents ScribbleLogContents();
 
 // The data file. `contents`, when given, receives what was written or read.
 enum class LoadResult { Loaded, BadMark, Unreadable };
@@ -66,6 +73,18 @@ enum class LoadResult { Loaded, BadMark, Unreadable };
 bool SaveScribbleLog(const QString& path, FileContents* written = nullptr);
 // The messages are shown here too; `read` is filled whenever the file's bytes were read.
 LoadResult LoadScribbleLog(const QString& path, FileContents* read = nullptr);
+
+// LoadScribbleLog in two steps: the file read into lines of its own, touching neither the log nor
+// the screen (so any thread may do it while the window does other work), and then taken into the
+// bound log with the messages on the window's thread.
+struct ScribbleFile {
+    bool readable = false;
+    QString reason;  // why it could not be read
+    ScribbleLines lines;
+    FileContents contents;
+};
+ScribbleFile readScribbleFile(const QString& path);
+LoadResult takeScribbleFile(const QString& path, ScribbleFile&& file, FileContents* read = nullptr);
 
 // The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
 // The screen keeps it as runs of equal pixels (`runs`), or as a picture (`image`) where runs would

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 
 #define XXH_INLINE_ALL
@@ -27,26 +28,36 @@ QString folderOf(const QString& path) {
 // Cuts the bytes into lines at CR LF, a lone LF or a lone CR. A last line without a line end counts;
 // a line end at the very end opens no further line. One pass, so any file loads in linear time.
 void splitLines(const QByteArray& bytes, ScribbleLines& out) {
-    const char* data = bytes.constData();
-    const size_t size = static_cast<size_t>(bytes.size());
-    size_t breaks = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n'))) ++breaks;
-    }
-    out.reserve(breaks + 1);
-    size_t start = 0;
-    size_t pos = 0;
-    while (pos < size) {
-        const char c = data[pos];
-        if (c != '\r' && c != '\n') {
-            ++pos;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    // Room for the lines of a file with CR LF or LF line ends; a file with lone CRs grows the list.
+    out.reserve(static_cast<size_t>(std::count(p, end, '\n')) + 1);
+    const char* start = p;
+    while (p < end) {
+        // Every byte of a line end is at most CR; nearly every byte within a line is above it.
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c > '\r' || (c != '\r' && c != '\n')) {
+            ++p;
             continue;
         }
-        out.emplace_back(data + start, pos - start);
-        pos += (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
-        start = pos;
+        out.emplace_back(start, static_cast<size_t>(p - start));
+        p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+        start = p;
     }
-    if (start < size) out.emplace_back(data + start, size - start);
+    if (start < end) out.emplace_back(start, static_cast<size_t>(end - start));
+}
+
+// The bytes of the data file holding the lines: each line ends with CR LF.
+QByteArray logBytes(const ScribbleLines& lines) {
+    qsizetype total = 0;
+    for (const std::string& line : lines) total += static_cast<qsizetype>(line.size()) + 2;
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const std::string& line : lines) {
+        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -65,16 +76,13 @@ bool readContents(const QString& path, FileContents& out) {
     return true;
 }
 
+FileContents ScribbleLogContents() {
+    const QByteArray bytes = logBytes(*gml().store);
+    return contentsOf(bytes.constData(), bytes.size());
+}
+
 bool SaveScribbleLog(const QString& path, FileContents* written) {
-    const ScribbleLines& lines = *gml().store;
-    qsizetype total = 0;
-    for (const std::string& line : lines) total += static_cast<qsizetype>(line.size()) + 2;
-    QByteArray bytes;
-    bytes.reserve(total);
-    for (const std::string& line : lines) {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append("\r\n", 2);
-    }
+    const QByteArray bytes = logBytes(*gml().store);
 
     // The new contents go to a temporary file beside the old one, reach the disk, and only then take
     // the old file's name: a crash or a full disk leaves either the old file or the new one, whole.
@@ -103,35 +111,48 @@ bool SaveScribbleLog(const QString& path, FileContents* written) {
     return false;
 }
 
-LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
-    ScribbleLines& lines = *gml().store;
-    lines.clear();
-    gml().Undone.clear();  // another log: nothing undone belongs to it
-
+ScribbleFile readScribbleFile(const QString& path) {
+    ScribbleFile out;
     QFile file(path);
     QByteArray bytes;
-    bool readable = file.open(QIODevice::ReadOnly);
-    if (readable) {
+    out.readable = file.open(QIODevice::ReadOnly);
+    if (out.readable) {
         bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
+        out.readable = file.error() == QFileDevice::NoError;
     }
-    if (!readable) {
-        const QString reason = file.errorString();
+    if (!out.readable) {
+        out.reason = file.errorString();
+        return out;
+    }
+    out.contents = contentsOf(bytes.constData(), bytes.size());
+    splitLines(bytes, out.lines);
+    return out;
+}
+
+LoadResult takeScribbleFile(const QString& path, ScribbleFile&& file, FileContents* read) {
+    ScribbleLines& lines = *gml().store;
+    gml().Undone.clear();  // another log: nothing undone belongs to it
+    if (!file.readable) {
         ResetScribbleLog();
         showMessage(MessageIcon::Error,
-                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, reason));
+                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, file.reason));
         return LoadResult::Unreadable;
     }
-
-    if (read) *read = contentsOf(bytes.constData(), bytes.size());
-    splitLines(bytes, lines);
-    bytes.clear();
+    if (read) *read = file.contents;
+    lines = std::move(file.lines);
+    ++gml().Revision;
     if (lines.size() < 2 || lines[1] != "#2") {
         showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
         ResetScribbleLog();
         return LoadResult::BadMark;
     }
     return LoadResult::Loaded;
+}
+
+LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
+    gml().store->clear();
+    ++gml().Revision;
+    return takeScribbleFile(path, readScribbleFile(path), read);
 }
 
 QString MonthFileStem(int year, int month) {

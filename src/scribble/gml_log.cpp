@@ -20,6 +20,7 @@ ScribbleLines& lines() {
 
 void resetLines() {
     ScribbleLines& l = lines();
+    ++gml().Revision;
     l.clear();
     l.emplace_back(kLogTitle);
     l.emplace_back("#2");
@@ -30,6 +31,7 @@ void resetLines() {
 
 void endObject() {
     lines().emplace_back("!!");
+    ++gml().Revision;
     GmlState& s = gml();
     ++s.ObjectCount;
     if (s.ObjectCount >= kMaxObjects) s.LogFull = true;
@@ -37,7 +39,10 @@ void endObject() {
 
 }  // namespace
 
-void AttachScribbleLog(ScribbleLines& store) { gml().store = &store; }
+void AttachScribbleLog(ScribbleLines& store) {
+    gml().store = &store;
+    ++gml().Revision;
+}
 
 void DetachScribbleLog() { gml().store = nullptr; }
 
@@ -51,6 +56,7 @@ void AddLogLine(std::string_view text) {
     // writers use; a lone CR or LF is cut as well, exactly as loading a file would cut it, so that
     // what is in the log is also what a save and a later load give back.
     ScribbleLines& l = lines();
+    ++gml().Revision;
     size_t start = 0;
     for (size_t pos = 0; pos < text.size(); ++pos) {
         const char c = text[pos];
@@ -60,6 +66,13 @@ void AddLogLine(std::string_view text) {
         start = pos + 1;
     }
     l.emplace_back(text.substr(start));
+}
+
+void TruncateScribbleLog(size_t lineCount) {
+    ScribbleLines& l = lines();
+    if (lineCount >= l.size()) return;
+    ++gml().Revision;
+    l.resize(lineCount);
 }
 
 void EndScribbleObject() {
@@ -74,6 +87,7 @@ void UndoLastObject() {
         resetLines();
         return;
     }
+    ++gml().Revision;
     l.pop_back();  // the "!!" that closes the last object
     // Back to the "!!" in front of the object's kind line; the further lines of a text go with it.
     ScribbleLines removed;

@@ -33,25 +33,35 @@ PointValue parsePoint(std::string_view line) {
     return {strToInt(line.substr(0, sep)), strToInt(line.substr(sep + 1))};
 }
 
+// One to nine digits after an optional '-', moving `p` past them; false when there is no digit.
+inline bool readPlainNumber(const char*& p, const char* end, int& value) {
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    const char* const first = p;
+    const char* const limit = end - p > 9 ? p + 9 : end;
+    unsigned v = 0;
+    for (; p != limit; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - '0';
+        if (digit > 9) break;
+        v = v * 10 + digit;
+    }
+    if (p == first) return false;
+    value = negative ? -static_cast<int>(v) : static_cast<int>(v);
+    return true;
+}
+
 // Reads a point line as the log writes it: on each side of the '_' an optional '-' and one to nine
 // digits, nothing else. False for anything else, which then goes by the general rules of parsePoint
 // and continuesPointList (with their messages); a pen stroke's many point lines take this short way.
-bool readPlainPoint(std::string_view line, PointValue& out) {
+inline bool readPlainPoint(std::string_view line, PointValue& out) {
     const char* p = line.data();
     const char* const end = p + line.size();
-    auto number = [&](int& value, bool last) {
-        const bool negative = p < end && *p == '-';
-        if (negative) ++p;
-        const char* const first = p;
-        int v = 0;
-        while (p < end && p - first < 9 && static_cast<unsigned>(*p - '0') < 10u) v = v * 10 + (*p++ - '0');
-        if (p == first || (last ? p != end : (p == end || *p != '_'))) return false;
-        value = negative ? -v : v;
-        return true;
-    };
-    if (!number(out.dx, false)) return false;
-    ++p;  // the '_'
-    return number(out.dy, true);
+    int dx = 0, dy = 0;
+    if (!readPlainNumber(p, end, dx) || p == end || *p != '_') return false;
+    ++p;
+    if (!readPlainNumber(p, end, dy) || p != end) return false;
+    out = {dx, dy};
+    return true;
 }
 
 // Whether a line continues the point list of a pen or eraser stroke.

@@ -190,6 +190,19 @@ TEST_F(OrderlyEnd, BackgroundSaveWaitsForTheLogToRest) {
     dialogs.confirmAnswers.push_back(true);
     form().NClearClick();
     ASSERT_TRUE(waitFor([&] { return objectsInFile(2002, 12) == 0; })) << objectsInFile(2002, 12);
+
+    // A stroke drawn and undone again before the log rests leaves the log as the file holds it:
+    // the file is not written again.
+    const QDateTime written = QFileInfo(monthFile(2002, 12)).lastModified();
+    setTool(Tool::Pen);
+    click(60, 80);
+    ASSERT_EQ(gml().ObjectCount, 1);
+    QTest::keyClick(&m_windows->palette(), Qt::Key_Backspace);
+    QTest::qWait(kDelay * 4);
+    EXPECT_EQ(QFileInfo(monthFile(2002, 12)).lastModified(), written);
+    // Drawn again, it is written.
+    click(60, 80);
+    ASSERT_TRUE(waitFor([&] { return objectsInFile(2002, 12) == 1; })) << objectsInFile(2002, 12);
 }
 
 TEST_F(OrderlyEnd, FailingBackgroundSaveIsReportedOnceUntilASaveSucceeds) {
