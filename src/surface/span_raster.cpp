@@ -273,13 +273,16 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
             const quint32 c = ink.colour;
             const quint32 four[4] = {c, c, c, c};
             const qsizetype* store = m_stores.data() + s.stores;
+            // The counts are read before the first store: a store through a pixel pointer could
+            // otherwise be taken to change them, and they would be read again after each one.
+            const int fours = s.fours, twos = s.twos, ones = s.ones, rows = s.rows;
             {
                 const quint32* row = at + static_cast<qsizetype>(s.firstRow) * target.stride;
-                for (int i = 0; i < s.rows; ++i, row += target.stride) __builtin_prefetch(row + spans[i].lo, 1);
+                for (int i = 0; i < rows; ++i, row += target.stride) __builtin_prefetch(row + spans[i].lo, 1);
             }
-            for (int k = 0; k < s.fours; ++k) std::memcpy(at + *store++, four, 16);
-            for (int k = 0; k < s.twos; ++k) std::memcpy(at + *store++, four, 8);
-            for (int k = 0; k < s.ones; ++k) at[*store++] = c;
+            for (int k = 0; k < fours; ++k) std::memcpy(at + *store++, four, 16);
+            for (int k = 0; k < twos; ++k) std::memcpy(at + *store++, four, 8);
+            for (int k = 0; k < ones; ++k) at[*store++] = c;
             return;
         }
         for (int i = std::max(0, -top); i < s.rows && top + i < target.height; ++i) {

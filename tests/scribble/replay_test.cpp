@@ -3,6 +3,7 @@
 
 #include "common/cp932.h"
 #include "common/errors.h"
+#include "scribble/gml_record.h"
 
 #include <QElapsedTimer>
 
@@ -162,6 +163,54 @@ TEST_F(ReplayTest, PointListEndsQuietlyAtTheLenientEndLines) {
         EXPECT_EQ(rgbAt(image, 150, 100), kBlack);
         EXPECT_EQ(rgbAt(image, 200, 250), kWhite);
         EXPECT_EQ(rgbAt(image, 15, 15), kRed);
+    }
+}
+
+TEST_F(ReplayTest, PointLinesOfEveryLengthReadAsTheirIntegers) {
+    // Every count of digits on either side, with and without a sign and leading zeros, including
+    // the longest lines the short way takes and numbers of eight or more digits, which it leaves to
+    // the general reading.
+    std::vector<std::pair<std::string, PointValue>> cases = {
+        {"0_0", {0, 0}},
+        {"-0_-0", {0, 0}},
+        {"007_-0012", {7, -12}},
+        {"12345678_-87654321", {12345678, -87654321}},
+        {"100000000_-100000000", {100000000, -100000000}},
+        {"-999999999_999999999", {-999999999, 999999999}},
+        {"1234567890_5", {1234567890, 5}},
+        {"-2147483648_2147483647", {-2147483648, 2147483647}},
+        {"000000000000000000001_2", {1, 2}},
+    };
+    const char* const digits = "9876543210";
+    for (int a = 1; a <= 9; ++a) {
+        for (int b = 1; b <= 9; ++b) {
+            const std::string x(digits, static_cast<size_t>(a)), y(digits + 10 - b, static_cast<size_t>(b));
+            const int vx = std::stoi(x), vy = std::stoi(y);
+            cases.push_back({x + "_" + y, {vx, vy}});
+            cases.push_back({"-" + x + "_-" + y, {-vx, -vy}});
+            cases.push_back({"-" + x + "_" + y, {-vx, vy}});
+        }
+    }
+    ScribbleLines lines = {"A", "0", "3"};
+    std::vector<PointValue> expected;
+    for (const auto& [text, value] : cases) {
+        lines.push_back(text);
+        expected.push_back(value);
+    }
+    lines.push_back("!!");
+    size_t i = 0;
+    const std::optional<ScribbleObject> read = readScribbleObject(lines, i);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(i, lines.size() - 2);
+    ASSERT_EQ(read->points.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(read->points[k], expected[k]) << cases[k].first;
+
+    // What is no pair of integers still ends the list or is reported, however short.
+    for (const char* bad : {"-_5", "5_-", "1a_2", "1_2_3", "--1_2", "1_2 "}) {
+        SCOPED_TRACE(bad);
+        ScribbleLines stroke = {"A", "0", "3", "1_1", bad, "!!"};
+        size_t at = 0;
+        EXPECT_THROW(readScribbleObject(stroke, at), ConversionError);
     }
 }
 
