@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
+#include <exception>
 
 namespace tv {
 
@@ -83,10 +84,30 @@ void TCalForm::composeMonth(MonthFileRead* readAhead) {
     // shown, even when drawing fails half way; the error is reported by the caller.
     ResetScribbleLog();
     CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
-    const std::optional<FileContents> loaded = loadMonthFile(readAhead);
-    rememberMonthFile(loaded);
     const auto show = qScopeGuard([this] { MainImg->showChanged(); });
-    composeParts(kWholePage);
+    if (!readAhead) {
+        rememberMonthFile(loadMonthFile());
+        composeParts(kWholePage);
+        return;
+    }
+    // The file is being read on another thread: the page's first pass is drawn meanwhile. An error
+    // of that pass waits until the file is taken and the scribbles are replayed, and goes before
+    // any error of the replay, as it does when the whole page is drawn at once.
+    std::exception_ptr firstPassError;
+    try {
+        composeParts(static_cast<unsigned>(PagePart::FirstPass));
+    } catch (...) {
+        firstPassError = std::current_exception();
+    }
+    rememberMonthFile(loadMonthFile(readAhead));
+    try {
+        // The layers over the scribbles are drawn only on a first pass that succeeded.
+        composeParts(firstPassError ? static_cast<unsigned>(PagePart::Scribbles)
+                                    : PagePart::Scribbles | PagePart::SecondPass);
+    } catch (...) {
+        if (!firstPassError) throw;
+    }
+    if (firstPassError) std::rethrow_exception(firstPassError);
 }
 
 void TCalForm::redrawFromLog() {
