@@ -275,11 +275,7 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
             const qsizetype* store = m_stores.data() + s.stores;
             // The counts are read before the first store: a store through a pixel pointer could
             // otherwise be taken to change them, and they would be read again after each one.
-            const int fours = s.fours, twos = s.twos, ones = s.ones, rows = s.rows;
-            {
-                const quint32* row = at + static_cast<qsizetype>(s.firstRow) * target.stride;
-                for (int i = 0; i < rows; ++i, row += target.stride) __builtin_prefetch(row + spans[i].lo, 1);
-            }
+            const int fours = s.fours, twos = s.twos, ones = s.ones;
             for (int k = 0; k < fours; ++k) std::memcpy(at + *store++, four, 16);
             for (int k = 0; k < twos; ++k) std::memcpy(at + *store++, four, 8);
             for (int k = 0; k < ones; ++k) at[*store++] = c;
