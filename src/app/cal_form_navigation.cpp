@@ -19,6 +19,10 @@
 #include <QToolButton>
 #include <exception>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tv {
 
 void TCalForm::showPaletteGauge() {
@@ -148,7 +152,14 @@ void TCalForm::btnSelYMClick() {
     s.setBrushColor(0xFFFFFF);
     s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     s.setPenWidth(1);
-    guarded([&] { composeMonth(readAhead.valid() ? &readAhead : nullptr); });
+    const bool readElsewhere = readAhead.valid();
+    guarded([&] { composeMonth(readElsewhere ? &readAhead : nullptr); });
+#ifdef __GLIBC__
+    // The other thread's allocations (the file's bytes, the new log) came from a heap of its own,
+    // which keeps the pages of whatever is freed there; they are handed back rather than left to
+    // grow the window's memory with every month change.
+    if (readElsewhere) malloc_trim(0);
+#endif
     if (!undone.empty()) gml().Undone = std::move(undone);
     showPaletteGauge();
 }

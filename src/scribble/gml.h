@@ -67,9 +67,9 @@ bool readContents(const QString& path, FileContents& out);
 // The contents SaveScribbleLog would write for the bound log now.
 FileContents ScribbleLogContents();
 
-// The data file. `contents`, when given, receives what was written or read.
+// The data file.
 enum class LoadResult { Loaded, BadMark, Unreadable };
-// False after the failure messages were shown.
+// False after the failure messages were shown; `written`, when given, receives what was written.
 bool SaveScribbleLog(const QString& path, FileContents* written = nullptr);
 // The messages are shown here too; `read` is filled whenever the file's bytes were read.
 LoadResult LoadScribbleLog(const QString& path, FileContents* read = nullptr);
