@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -171,12 +170,8 @@ private:
     void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
     void layoutControls();
     void loadStamps();
-    // The month's file read on another thread (nothing when it does not exist).
-    using MonthFileRead = std::future<std::optional<ScribbleFile>>;
-    static MonthFileRead readMonthFileAhead(const QString& dataFile);
-    // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass;
-    // the file taken from `readAhead` when given (its read begun for CurrentDataFile).
-    void composeMonth(MonthFileRead* readAhead = nullptr);
+    // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass.
+    void composeMonth();
     // The month shown drawn again from the log in memory (nothing saved or loaded).
     void redrawFromLog();
     // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
@@ -189,7 +184,7 @@ private:
     void coverScribbles();
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
     // What was loaded, when the file was loaded and stays in place.
-    std::optional<FileContents> loadMonthFile(MonthFileRead* readAhead = nullptr);
+    std::optional<FileContents> loadMonthFile();
     static QString refusedFileName(const QString& dataFile);
     // Saves the log as the month's file. When another copy (a synced folder) changed the file since
     // it was loaded or saved here, that version is kept beside it first and the user is told which

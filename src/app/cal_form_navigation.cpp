@@ -17,11 +17,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
-#include <exception>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace tv {
 
@@ -36,20 +31,10 @@ QString TCalForm::refusedFileName(const QString& dataFile) {
     return name;
 }
 
-TCalForm::MonthFileRead TCalForm::readMonthFileAhead(const QString& dataFile) {
-    return std::async(std::launch::async, [dataFile]() -> std::optional<ScribbleFile> {
-        if (!QFileInfo::exists(dataFile)) return std::nullopt;
-        return readScribbleFile(dataFile);
-    });
-}
-
-std::optional<FileContents> TCalForm::loadMonthFile(MonthFileRead* readAhead) {
-    std::optional<ScribbleFile> file;
-    if (readAhead) file = readAhead->get();
-    else if (QFileInfo::exists(CurrentDataFile)) file = readScribbleFile(CurrentDataFile);
-    if (!file) return std::nullopt;
+std::optional<FileContents> TCalForm::loadMonthFile() {
+    if (!QFileInfo::exists(CurrentDataFile)) return std::nullopt;
     FileContents read;
-    const LoadResult result = takeScribbleFile(CurrentDataFile, std::move(*file), &read);
+    const LoadResult result = LoadScribbleLog(CurrentDataFile, &read);
     if (result == LoadResult::Loaded) return read;
     // The log now holds only its header and would replace the file at the next save. The refused file
     // is kept under another name first, so nothing the user wrote is lost.
@@ -83,35 +68,15 @@ PageScribbles TCalForm::scribbles() const { return m_session ? m_session->scribb
 
 void TCalForm::drawMonthPage(unsigned parts) { composeParts(parts); }
 
-void TCalForm::composeMonth(MonthFileRead* readAhead) {
+void TCalForm::composeMonth() {
     // The month's file first, then the page with its scribbles. The log always belongs to the month
     // shown, even when drawing fails half way; the error is reported by the caller.
     ResetScribbleLog();
     CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
+    const std::optional<FileContents> loaded = loadMonthFile();
+    rememberMonthFile(loaded);
     const auto show = qScopeGuard([this] { MainImg->showChanged(); });
-    if (!readAhead) {
-        rememberMonthFile(loadMonthFile());
-        composeParts(kWholePage);
-        return;
-    }
-    // The file is being read on another thread: the page's first pass is drawn meanwhile. An error
-    // of that pass waits until the file is taken and the scribbles are replayed, and goes before
-    // any error of the replay, as it does when the whole page is drawn at once.
-    std::exception_ptr firstPassError;
-    try {
-        composeParts(static_cast<unsigned>(PagePart::FirstPass));
-    } catch (...) {
-        firstPassError = std::current_exception();
-    }
-    rememberMonthFile(loadMonthFile(readAhead));
-    try {
-        // The layers over the scribbles are drawn only on a first pass that succeeded.
-        composeParts(firstPassError ? static_cast<unsigned>(PagePart::Scribbles)
-                                    : PagePart::Scribbles | PagePart::SecondPass);
-    } catch (...) {
-        if (!firstPassError) throw;
-    }
-    if (firstPassError) std::rethrow_exception(firstPassError);
+    composeParts(kWholePage);
 }
 
 void TCalForm::redrawFromLog() {
@@ -129,11 +94,6 @@ void TCalForm::btnSelYMClick() {
     pnlPickYM->hide();
     sedYY->interpretText();  // a typed year counts, brought into 1950..2099
     const QDate target(sedYY->value(), std::max(cmbMM->currentIndex(), 0) + 1, 1);
-    // Another month's file is read on another thread while this month is saved (mostly a wait for
-    // the disk) and the picture cleared; the same month's file is read only after its save.
-    const QString targetFile = MonthDataFile(DataFolder, target.year(), target.month());
-    MonthFileRead readAhead;
-    if (targetFile != CurrentDataFile) readAhead = readMonthFileAhead(targetFile);
     if (!saveMonth()) {
         // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
         // window stays on that month, redrawn at the current size, so the user can try again later.
@@ -152,14 +112,7 @@ void TCalForm::btnSelYMClick() {
     s.setBrushColor(0xFFFFFF);
     s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     s.setPenWidth(1);
-    const bool readElsewhere = readAhead.valid();
-    guarded([&] { composeMonth(readElsewhere ? &readAhead : nullptr); });
-#ifdef __GLIBC__
-    // The other thread's allocations (the file's bytes, the new log) came from a heap of its own,
-    // which keeps the pages of whatever is freed there; they are handed back rather than left to
-    // grow the window's memory with every month change.
-    if (readElsewhere) malloc_trim(0);
-#endif
+    guarded([&] { composeMonth(); });
     if (!undone.empty()) gml().Undone = std::move(undone);
     showPaletteGauge();
 }

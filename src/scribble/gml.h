@@ -74,18 +74,6 @@ bool SaveScribbleLog(const QString& path, FileContents* written = nullptr);
 // The messages are shown here too; `read` is filled whenever the file's bytes were read.
 LoadResult LoadScribbleLog(const QString& path, FileContents* read = nullptr);
 
-// LoadScribbleLog in two steps: the file read into lines of its own, touching neither the log nor
-// the screen (so any thread may do it while the window does other work), and then taken into the
-// bound log with the messages on the window's thread.
-struct ScribbleFile {
-    bool readable = false;
-    QString reason;  // why it could not be read
-    ScribbleLines lines;
-    FileContents contents;
-};
-ScribbleFile readScribbleFile(const QString& path);
-LoadResult takeScribbleFile(const QString& path, ScribbleFile&& file, FileContents* read = nullptr);
-
 // The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
 // The screen keeps it as runs of equal pixels (`runs`), or as a picture (`image`) where runs would
 // not be smaller (a photograph behind the page); a page drawn for a picture of the printer's

@@ -111,48 +111,36 @@ bool SaveScribbleLog(const QString& path, FileContents* written) {
     return false;
 }
 
-ScribbleFile readScribbleFile(const QString& path) {
-    ScribbleFile out;
+LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
+    ScribbleLines& lines = *gml().store;
+    lines.clear();
+    ++gml().Revision;
+    gml().Undone.clear();  // another log: nothing undone belongs to it
+
     QFile file(path);
     QByteArray bytes;
-    out.readable = file.open(QIODevice::ReadOnly);
-    if (out.readable) {
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
         bytes = file.readAll();
-        out.readable = file.error() == QFileDevice::NoError;
+        readable = file.error() == QFileDevice::NoError;
     }
-    if (!out.readable) {
-        out.reason = file.errorString();
-        return out;
-    }
-    out.contents = contentsOf(bytes.constData(), bytes.size());
-    splitLines(bytes, out.lines);
-    return out;
-}
-
-LoadResult takeScribbleFile(const QString& path, ScribbleFile&& file, FileContents* read) {
-    ScribbleLines& lines = *gml().store;
-    gml().Undone.clear();  // another log: nothing undone belongs to it
-    if (!file.readable) {
+    if (!readable) {
+        const QString reason = file.errorString();
         ResetScribbleLog();
         showMessage(MessageIcon::Error,
-                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, file.reason));
+                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, reason));
         return LoadResult::Unreadable;
     }
-    if (read) *read = file.contents;
-    lines = std::move(file.lines);
-    ++gml().Revision;
+
+    if (read) *read = contentsOf(bytes.constData(), bytes.size());
+    splitLines(bytes, lines);
+    bytes.clear();
     if (lines.size() < 2 || lines[1] != "#2") {
         showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
         ResetScribbleLog();
         return LoadResult::BadMark;
     }
     return LoadResult::Loaded;
-}
-
-LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
-    gml().store->clear();
-    ++gml().Revision;
-    return takeScribbleFile(path, readScribbleFile(path), read);
 }
 
 QString MonthFileStem(int year, int month) {
