@@ -12,6 +12,7 @@
 #include "palette/write_form.h"
 #include "session/session.h"
 #include "settings/ini_main.h"
+#include "surface/fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,7 +55,7 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, 
 TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
     : QWidget(parent), m_today(options.today), m_backgroundSaveDelayMs(std::max(options.backgroundSaveDelayMs, 1)) {
     setWindowTitle(applicationTitle());
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont f(installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
     f.setPixelSize(12);
     setFont(f);
     buildControls();

@@ -1,6 +1,7 @@
-// Program entry: the application with its title, identity, icon and Japanese platform texts, then the
-// windows.
+// Program entry: the application with its title, identity and Japanese platform texts, then the
+// windows; the window icon once the main window has painted its first frame.
 #include "app/app_windows.h"
+#include "app/first_frame_icon.h"
 #include "app/signal_watch.h"
 #include "dialogs/dialogs.h"
 #include "surface/fonts.h"
@@ -30,7 +31,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovimarelsky"));
     QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
-    QApplication::setWindowIcon(appIcon());
     // The platform's own texts (message box buttons, the colour, font and print dialogs) in Japanese.
     QTranslator platformTexts;
     if (platformTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
     if (windows.main().refused()) return 1;
     tv::installOrderlyEnd(windows, signalWatch);
     windows.main().show();
+    tv::setWindowIconAfterFirstFrame(windows.main(), appIcon);
     return QApplication::exec();
 }

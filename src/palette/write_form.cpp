@@ -110,7 +110,7 @@ TWriteForm::TWriteForm(TIni_Main& settings, PaletteHost& host, QWidget* parent)
     setObjectName(QStringLiteral("WriteForm"));
     setWindowTitle(u16(u"パレット"));
     setFixedSize(kClientWidth, kClientHeight);
-    QFont font(defaultFaceName());
+    QFont font(installedFamily(defaultFaceName()));
     font.setPixelSize(12);
     setFont(font);
 

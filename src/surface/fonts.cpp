@@ -1,28 +1,56 @@
 #include "surface/fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 #include <mutex>
 
 namespace tv {
+namespace {
+
+struct Substitution {
+    const char* from;
+    const char* to;
+};
+
+// Proportional and fixed-pitch Gothic and Mincho, in their Japanese and ASCII spellings.
+constexpr Substitution kSubstitutions[] = {
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},        {"MS Mincho", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
+    {"ＭＳ ＵＩ Gothic", "IPAPGothic"}, {"MS UI Gothic", "IPAPGothic"},
+};
+
+// The substitute each face name (case-folded, as Qt compares family names) resolves to; only the
+// names whose first substitute is installed are in it.
+const QHash<QString, QString>& resolvedFamilies() {
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        for (const Substitution& s : kSubstitutions) {
+            const QString to = QString::fromUtf8(s.to);
+            if (QFontDatabase::hasFamily(to)) t.insert(QString::fromUtf8(s.from).toCaseFolded(), to);
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
 
 void registerFontSubstitutions() {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct Pair { const char* from; const char* to; };
-        // Proportional and fixed-pitch Gothic and Mincho, in their Japanese and ASCII spellings.
-        static const Pair pairs[] = {
-            {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
-            {"ＭＳ ゴシック", "IPAGothic"},    {"MS Gothic", "IPAGothic"},
-            {"ＭＳ 明朝", "IPAMincho"},        {"MS Mincho", "IPAMincho"},
-            {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
-            {"ＭＳ ＵＩ Gothic", "IPAPGothic"}, {"MS UI Gothic", "IPAPGothic"},
-        };
-        for (const Pair& p : pairs) {
-            QFont::insertSubstitutions(QString::fromUtf8(p.from),
-                                       QStringList() << QString::fromUtf8(p.to) << QStringLiteral("IPAexGothic"));
+        for (const Substitution& s : kSubstitutions) {
+            QFont::insertSubstitutions(QString::fromUtf8(s.from),
+                                       QStringList() << QString::fromUtf8(s.to) << QStringLiteral("IPAexGothic"));
         }
     });
+}
+
+QString installedFamily(const QString& faceName) {
+    return resolvedFamilies().value(faceName.toCaseFolded(), faceName);
 }
 
 }  // namespace tv

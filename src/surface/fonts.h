@@ -8,6 +8,13 @@ namespace tv {
 // Registers the substitutions once per process (IPA fonts for the MS Japanese faces). Idempotent.
 void registerFontSubstitutions();
 
+// The family to ask Qt for when drawing with a stored face name: for the MS Japanese faces, the IPA
+// family they stand for when it is installed (found once per process), else the name itself. Qt then
+// matches an installed family directly instead of failing on the Windows name, asking fontconfig for
+// its fallbacks and trying the substitutes, once for every size and style made. The face name stays
+// what settings, logs and dialogs hold; only the QFont gets the family. Thread-safe.
+QString installedFamily(const QString& faceName);
+
 // The face name fonts get when a stored face name is empty.
 inline QString defaultFaceName() { return QStringLiteral("ＭＳ Ｐゴシック"); }
 

@@ -356,7 +356,7 @@ void Surface::drawShapeInverted(int kind, const QRect& box) {
 }
 
 QFont Surface::qfont() const {
-    QFont f(m_font.name.isEmpty() ? defaultFaceName() : m_font.name);
+    QFont f(installedFamily(m_font.name.isEmpty() ? defaultFaceName() : m_font.name));
     int size = m_font.size;
     if (size <= 0) size = 9;  // a size of 0 means the face's default size, as the GDI does
     f.setPointSize(std::min(size, kMaxFontPoints));

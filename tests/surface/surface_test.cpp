@@ -1,7 +1,10 @@
 #include "surface/bitmap.h"
 #include "surface/colorref.h"
+#include "surface/fonts.h"
 #include "surface/surface.h"
 
+#include <QFontInfo>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -232,6 +235,41 @@ TEST(Surface, JapaneseFaceNamesMapToInstalledJapaneseFonts) {
         QFontInfo info(s.qfont());
         EXPECT_TRUE(info.family().startsWith(QStringLiteral("IPA"))) << face << " -> " << info.family().toStdString();
     }
+}
+
+TEST(Surface, FaceNamesResolveToTheFamilyQtWouldSubstituteAndDrawTheSameGlyphs) {
+    // The family asked for directly is the one Qt reaches through the substitutions, and the text
+    // comes out pixel for pixel the same, in every spelling and letter case of the names.
+    struct Case { const char* face; const char* family; };
+    const Case cases[] = {{"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"},
+                          {"MS PGothic", "IPAPGothic"},      {"ms gothic", "IPAGothic"},   {"MS UI Gothic", "IPAPGothic"}};
+    auto draw = [](const QFont& font) {
+        QImage img(160, 40, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(2, 30), QStringLiteral("令和 8 年 Ab"));
+        return img;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QString face = QString::fromUtf8(c.face);
+        EXPECT_EQ(installedFamily(face), QString::fromUtf8(c.family));
+        for (const bool italic : {false, true}) {
+            QFont substituted(face), direct(installedFamily(face));
+            for (QFont* f : {&substituted, &direct}) {
+                f->setPointSize(14);
+                f->setItalic(italic);
+            }
+            EXPECT_EQ(QFontInfo(direct).family(), QFontInfo(substituted).family());
+            EXPECT_EQ(draw(direct), draw(substituted));
+        }
+    }
+    // Any other name is left as it is, and so is an empty one.
+    EXPECT_EQ(installedFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(installedFamily(QStringLiteral("ＭＳ ゴシック体")), QStringLiteral("ＭＳ ゴシック体"));
+    EXPECT_EQ(installedFamily(QString()), QString());
 }
 
 TEST(Surface, ManyFontsInTurnEachMeasureAsTheirOwn) {
