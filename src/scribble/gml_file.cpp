@@ -51,11 +51,14 @@ void splitLines(const QByteArray& bytes, ScribbleLines& out) {
 QByteArray logBytes(const ScribbleLines& lines) {
     qsizetype total = 0;
     for (const std::string& line : lines) total += static_cast<qsizetype>(line.size()) + 2;
-    QByteArray bytes;
-    bytes.reserve(total);
+    // Written through one cursor into bytes of the full size: appending line by line costs more in
+    // the byte array's own checks than in the copying.
+    QByteArray bytes(total, Qt::Uninitialized);
+    char* out = bytes.data();
     for (const std::string& line : lines) {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append("\r\n", 2);
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return bytes;
 }
