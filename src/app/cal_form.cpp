@@ -176,7 +176,6 @@ void TCalForm::buildControls() {
         w->setProperty("tag", h.tag);
         w->setFrameShape(QFrame::Box);
         w->setAutoFillBackground(true);
-        w->setStyleSheet(QStringLiteral("background: white; border: 1px solid black;"));
         w->setFixedSize(kHandleSize, kHandleSize);
         w->setCursor(h.cursor);
         w->hide();
