@@ -2,6 +2,7 @@
 // outline as a path with mitred corners in the pen's width, the brush inside.
 #include "surface/bitmap.h"
 #include "surface/surface.h"
+#include "surface/noise_image.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,14 +13,6 @@
 
 namespace tv {
 namespace {
-
-QImage noise(int w, int h, quint32 seed) {
-    QImage img = makeSurfaceImage(w, h);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, rng.generate() | 0xFF000000u);
-    return img;
-}
 
 // The box (left, top)-(right, bottom), covering left..right-1 and top..bottom-1, drawn by QPainter
 // without antialiasing: the outline through the outermost covered pixels.

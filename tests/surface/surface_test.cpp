@@ -2,6 +2,7 @@
 #include "surface/colorref.h"
 #include "surface/fonts.h"
 #include "surface/surface.h"
+#include "surface/noise_image.h"
 
 #include <QFontInfo>
 #include <QPainter>
@@ -10,14 +11,6 @@
 
 namespace tv {
 namespace {
-
-QImage noise(int w, int h, quint32 seed) {
-    QImage img = makeSurfaceImage(w, h);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, rng.generate() | 0xFF000000u);
-    return img;
-}
 
 bool samePixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return false;

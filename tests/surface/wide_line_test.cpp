@@ -3,6 +3,7 @@
 // pixel corners for even widths.
 #include "surface/bitmap.h"
 #include "surface/surface.h"
+#include "surface/noise_image.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -35,14 +36,6 @@ bool covered(int px, int py, int x0, int y0, int x1, int y1, int width) {
     if (along >= length2) return (cx - bx) * (cx - bx) + (cy - by) * (cy - by) <= r2;
     const Wide cross = wx * vy - wy * vx;
     return cross * cross <= r2 * length2;
-}
-
-QImage noise(int w, int h, quint32 seed) {
-    QImage img = makeSurfaceImage(w, h);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, rng.generate() | 0xFF000000u);
-    return img;
 }
 
 QRgb rgbAt(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFFu; }
