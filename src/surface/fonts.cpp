@@ -24,13 +24,16 @@ constexpr Substitution kSubstitutions[] = {
 };
 
 // The substitute each face name (case-folded, as Qt compares family names) resolves to; only the
-// names whose first substitute is installed are in it.
+// names whose first substitute is installed are in it. A face installed under its own name (the
+// Windows fonts copied onto this system) is not in it: Qt draws that face itself, as it did before
+// the names were resolved here.
 const QHash<QString, QString>& resolvedFamilies() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
         for (const Substitution& s : kSubstitutions) {
+            const QString from = QString::fromUtf8(s.from);
             const QString to = QString::fromUtf8(s.to);
-            if (QFontDatabase::hasFamily(to)) t.insert(QString::fromUtf8(s.from).toCaseFolded(), to);
+            if (QFontDatabase::hasFamily(to) && !QFontDatabase::hasFamily(from)) t.insert(from.toCaseFolded(), to);
         }
         return t;
     }();
