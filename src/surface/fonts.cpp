@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <mutex>
 
@@ -23,17 +24,31 @@ constexpr Substitution kSubstitutions[] = {
     {"ＭＳ ＵＩ Gothic", "IPAPGothic"}, {"MS UI Gothic", "IPAPGothic"},
 };
 
+// The families installed, case-folded, without the foundry Qt appends to a family that several
+// foundries make ("Family [Foundry]"). One list from the font database: asking the database about
+// each name instead runs fontconfig's alias rules for every question, which cost more than the
+// whole list at start-up.
+QSet<QString> installedFamilies() {
+    QSet<QString> out;
+    for (const QString& family : QFontDatabase::families()) {
+        const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+        out.insert((foundry > 0 && family.endsWith(QLatin1Char(']')) ? family.left(foundry) : family).toCaseFolded());
+    }
+    return out;
+}
+
 // The substitute each face name (case-folded, as Qt compares family names) resolves to; only the
 // names whose first substitute is installed are in it. A face installed under its own name (the
 // Windows fonts copied onto this system) is not in it: Qt draws that face itself, as it did before
 // the names were resolved here.
 const QHash<QString, QString>& resolvedFamilies() {
     static const QHash<QString, QString> table = [] {
+        const QSet<QString> installed = installedFamilies();
         QHash<QString, QString> t;
         for (const Substitution& s : kSubstitutions) {
-            const QString from = QString::fromUtf8(s.from);
+            const QString from = QString::fromUtf8(s.from).toCaseFolded();
             const QString to = QString::fromUtf8(s.to);
-            if (QFontDatabase::hasFamily(to) && !QFontDatabase::hasFamily(from)) t.insert(from.toCaseFolded(), to);
+            if (installed.contains(to.toCaseFolded()) && !installed.contains(from)) t.insert(from, to);
         }
         return t;
     }();
