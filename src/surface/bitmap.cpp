@@ -7,12 +7,33 @@
 
 namespace tv {
 
+namespace {
+
+// A picture whose bytes begin as a Windows bitmap's do, read by Qt's own bitmap reader; null when
+// the file is no such bitmap. Going by the content alone makes Qt load every image format plugin
+// to ask it about the file first, which costs milliseconds at every start for the stamps; none of
+// those plugins reads a file that begins with "BM", so the bitmap reader is the one the content
+// would choose anyway.
+QImage readWindowsBitmap(const QString& path) {
+    QImageReader reader(path, "bmp");
+    reader.setDecideFormatFromContent(false);
+    reader.setAllocationLimit(512);
+    if (!reader.device() || !reader.device()->open(QIODevice::ReadOnly) || reader.device()->peek(2) != "BM") return {};
+    return reader.read();
+}
+
+}  // namespace
+
 QImage loadBitmap(const QString& path) {
+    QImage image = readWindowsBitmap(path);
+    if (!image.isNull()) return image.convertToFormat(QImage::Format_RGB32);
+    // Any other picture (a photograph under a .BMP name, a PNG), or a bitmap the reader above
+    // refused: the format is taken from the content, whatever the name says.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // A sane ceiling: a background picture bigger than this is not one a user meant.
     reader.setAllocationLimit(512);
-    QImage image = reader.read();
+    image = reader.read();
     if (image.isNull()) {
         throw PictureError(QStringLiteral("画像ファイルを読み込めません: %1\r\n(%2)")
                                .arg(QFileInfo(path).absoluteFilePath(), reader.errorString()));

@@ -79,6 +79,36 @@ TEST_F(StampTest, AFileThatIsNoPictureIsReportedAfterTheOthersAreLoaded) {
     EXPECT_FALSE(gml().StampMasks[3].isNull());
 }
 
+TEST_F(StampTest, APictureIsReadByItsContentWhateverTheNameSays) {
+    // Under a stamp's name: a Windows bitmap (read by the bitmap reader straight away), pictures of
+    // other formats (found by their content), and files that are none (reported, the slot empty).
+    const QImage picture = stampPicture(7, 5, 0xFFFFFF, 0x3366CC);
+    struct Case {
+        const char* format;  // null: the bytes below
+        const char* bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"BMP", nullptr, true},
+        {"PNG", nullptr, true},
+        {nullptr, "BM this begins like a bitmap and is none", false},
+        {nullptr, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format ? c.format : c.bytes);
+        for (size_t n = 0; n < kStampSlots; ++n) QFile::remove(path(QStringLiteral("%1_STUMP.BMP").arg(n)));
+        if (c.format) ASSERT_TRUE(picture.save(path("4_STUMP.BMP"), c.format));
+        else writeBytes(path("4_STUMP.BMP"), c.bytes);
+        if (c.loads) {
+            ASSERT_NO_THROW(LoadStampPictures(dir.path() + "/"));
+            EXPECT_EQ(gml().StampPictures[4], picture.convertToFormat(QImage::Format_RGB32));
+        } else {
+            EXPECT_THROW(LoadStampPictures(dir.path() + "/"), PictureError);
+            EXPECT_TRUE(gml().StampPictures[4].isNull());
+        }
+    }
+}
+
 TEST_F(StampTest, ReplayedStampKeepsThePageUnderItsBackgroundWhenThatIsWhite) {
     struct Case {
         QRgb corner;
