@@ -11,10 +11,17 @@ namespace tv {
 
 AppWindows::AppWindows(const StartOptions& options) : m_main(std::make_unique<TCalForm>(options)) {
     if (m_main->refused()) return;  // another copy holds the data folder: no other window is made
-    m_palette = std::make_unique<TWriteForm>(*m_main->iniMain(), *m_main);
-    m_main->setPalette(m_palette.get());
+    m_main->setPaletteMaker([this] { return &palette(); });
     m_main->setPrintForm([this] { return &printForm(); });
     m_main->setPropertyForm([this] { return &propertyForm(); });
+}
+
+TWriteForm& AppWindows::palette() {
+    if (!m_palette) {
+        m_palette = std::make_unique<TWriteForm>(*m_main->iniMain(), *m_main);
+        m_main->setPalette(m_palette.get());
+    }
+    return *m_palette;
 }
 
 TPrtsetForm& AppWindows::printForm() {

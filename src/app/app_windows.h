@@ -1,7 +1,9 @@
-// The program's windows: the main window first (it builds the shared objects), then the palette,
-// hidden. The print preview form, the print dialog, the settings dialog and the date data editor
-// are made hidden when one of them is first needed, so that the start builds only what the first
-// frame shows and what the palette's start sets.
+// The program's windows: the main window first (it builds the shared objects). The palette, the
+// print preview form, the print dialog, the settings dialog and the date data editor are made
+// hidden when one of them is first needed, so that the start builds only what the first frame
+// shows. The program makes the palette right after the first frame (its start restores the drawing
+// tool, colour, pen size and text font from the settings); scribble mode makes it at once if that
+// has not happened yet.
 #pragma once
 
 #include "app/cal_form.h"
@@ -22,9 +24,9 @@ public:
     ~AppWindows();
 
     TCalForm& main() { return *m_main; }
-    TWriteForm& palette() { return *m_palette; }
-    // Made on first use: the print preview form with the print dialog, the date data editor with the
-    // settings dialog.
+    // Made on first use: the palette, the print preview form with the print dialog, the date data
+    // editor with the settings dialog.
+    TWriteForm& palette();
     TPrtsetForm& printForm();
     TPropertyForm& propertyForm();
 

@@ -51,9 +51,11 @@ public:
     explicit TCalForm(const StartOptions& options, QWidget* parent = nullptr);
     ~TCalForm() override;
 
-    // The other windows, created after the main window (they need IniMain). The settings dialog and
-    // the print dialog are made when they are first opened: each function gives the one window.
+    // The other windows, created after the main window (they need IniMain). The palette, the
+    // settings dialog and the print dialog are made when they are first needed: each function gives
+    // the one window. setPalette tells the main window the palette that has been made.
     void setPalette(TWriteForm* palette) { m_palette = palette; }
+    void setPaletteMaker(std::function<TWriteForm*()> make) { m_makePalette = std::move(make); }
     void setPropertyForm(std::function<TPropertyForm*()> form) { m_propertyForm = std::move(form); }
     void setPrintForm(std::function<TPrtsetForm*()> form) { m_printForm = std::move(form); }
 
@@ -289,7 +291,8 @@ private:
     bool m_refused = false;
     bool m_unattended = false;  // closing for a signal: nobody may be there to answer a question
 
-    TWriteForm* m_palette = nullptr;
+    TWriteForm* m_palette = nullptr;  // null until the palette is made
+    std::function<TWriteForm*()> m_makePalette;
     std::function<TPropertyForm*()> m_propertyForm;
     std::function<TPrtsetForm*()> m_printForm;
 };

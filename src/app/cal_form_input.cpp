@@ -17,6 +17,7 @@ void TCalForm::btnSettingClick() {
     endGesture();
     DrawingState& d = drawing();
     if (btnSetting->isChecked()) {
+        if (!m_palette && m_makePalette) m_makePalette();
         if (m_palette) m_palette->show();
         d.ScribbleMode = true;
         MainImg->setCursor(Qt::CrossCursor);

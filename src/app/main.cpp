@@ -1,7 +1,7 @@
 // Program entry: the application with its title, identity and Japanese platform texts, then the
-// windows; the window icon once the main window has painted its first frame.
+// windows; the window icon and the palette once the main window has painted its first frame.
 #include "app/app_windows.h"
-#include "app/first_frame_icon.h"
+#include "app/first_frame.h"
 #include "app/signal_watch.h"
 #include "dialogs/dialogs.h"
 #include "surface/fonts.h"
@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     if (windows.main().refused()) return 1;
     tv::installOrderlyEnd(windows, signalWatch);
     windows.main().show();
-    tv::setWindowIconAfterFirstFrame(windows.main(), appIcon);
+    // The window icon and the hidden palette are not in the first frame: they are made right after it.
+    tv::afterFirstFrame(windows.main(), [&windows] {
+        QApplication::setWindowIcon(appIcon());
+        windows.palette();
+    });
     return QApplication::exec();
 }

@@ -74,6 +74,21 @@ TEST(Clock, LongTimeFormatWithoutTheTimeZone) {
 
 // Saved window places that lie on no screen (a monitor that is gone) come back onto the primary
 // screen; places on a screen, also partly beyond its edge, are kept.
+TEST_F(Startup, ScribbleModeMakesThePaletteWithTheStoredToolColourAndSize) {
+    // The program makes the palette after its first frame; a window whose palette has not been made
+    // yet makes it when scribble mode starts, and the palette's start restores what was stored.
+    writeSettings(400, 300);
+    writeFile(iniPath(), readFile(iniPath()) + "[Palette]\r\nmode=4\r\npensize=3\r\ncolor=255\r\n");
+    start();
+    EXPECT_EQ(drawing().DrawTool, Tool::Pen);  // nothing of the palette is in effect yet
+    scribbleOn();
+    EXPECT_TRUE(m_windows->palette().isVisible());
+    EXPECT_EQ(drawing().DrawTool, Tool::Box);
+    EXPECT_EQ(drawing().PenSize, 3);
+    EXPECT_EQ(drawing().DrawColor, 255);
+    stop();
+}
+
 TEST_F(Startup, WindowsSavedOnNoScreenOpenOnThePrimaryScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

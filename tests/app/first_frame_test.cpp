@@ -1,4 +1,4 @@
-#include "app/first_frame_icon.h"
+#include "app/first_frame.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,8 +1,7 @@
-#include "app/first_frame_icon.h"
+#include "app/first_frame.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
@@ -14,15 +13,14 @@ namespace {
 // zero timer fires after that pass has ended and the frame has gone to the screen.
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWidget& window, std::function<QIcon()> makeIcon)
-        : QObject(&window), m_makeIcon(std::move(makeIcon)) {}
+    FirstPaintWatch(QWidget& window, std::function<void()> work) : QObject(&window), m_work(std::move(work)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                QApplication::setWindowIcon(m_makeIcon());
+                m_work();
                 deleteLater();
             });
         }
@@ -30,18 +28,22 @@ public:
     }
 
 private:
-    std::function<QIcon()> m_makeIcon;
+    std::function<void()> m_work;
     bool m_seen = false;
 };
 
 }  // namespace
 
-void setWindowIconAfterFirstFrame(QWidget& window, std::function<QIcon()> makeIcon) {
+void afterFirstFrame(QWidget& window, std::function<void()> work) {
     if (window.isMinimized() || !window.isVisible()) {
-        QApplication::setWindowIcon(makeIcon());
+        work();
         return;
     }
-    window.installEventFilter(new FirstPaintWatch(window, std::move(makeIcon)));
+    window.installEventFilter(new FirstPaintWatch(window, std::move(work)));
+}
+
+void setWindowIconAfterFirstFrame(QWidget& window, std::function<QIcon()> makeIcon) {
+    afterFirstFrame(window, [makeIcon = std::move(makeIcon)] { QApplication::setWindowIcon(makeIcon()); });
 }
 
 }  // namespace tv
