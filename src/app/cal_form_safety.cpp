@@ -12,11 +12,11 @@
 #include "settings/ini_main.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace tv {
@@ -188,13 +188,32 @@ void TCalForm::backgroundSaveTick() {
     }
 }
 
+namespace {
+
+// MEPOyyyymm.DAT.XXXXXX: the temporary name a save writes first, six letters or digits at its end.
+// Checked character by character: a regular expression would be compiled at every start for it.
+bool isSaveLeftover(QStringView name) {
+    constexpr QStringView head = u"MEPO", middle = u".DAT.";
+    if (name.size() != head.size() + 6 + middle.size() + 6) return false;
+    if (!name.startsWith(head) || name.mid(head.size() + 6, middle.size()) != middle) return false;
+    auto all = [](QStringView part, bool (*ok)(char16_t)) {
+        return std::all_of(part.begin(), part.end(), [ok](QChar c) { return ok(c.unicode()); });
+    };
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto letterOrDigit = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    return all(name.mid(head.size(), 6), digit) && all(name.last(6), letterOrDigit);
+}
+
+}  // namespace
+
 void TCalForm::removeKilledSaveLeftovers() {
     // A save writes MEPOyyyymm.DAT.XXXXXX first and renames it; one killed half way leaves that
     // file. Only names of exactly that form go, never a month file or a file kept aside.
-    static const QRegularExpression leftover(QStringLiteral("^MEPO[0-9]{6}\\.DAT\\.[A-Za-z0-9]{6}$"));
     QDir folder(DataFolder);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (leftover.match(name).hasMatch()) folder.remove(name);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (isSaveLeftover(name)) folder.remove(name);
     }
 }
 
