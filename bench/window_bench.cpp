@@ -94,8 +94,8 @@ void BM_MonthChange(benchmark::State& state, PageSize size) {
     int month = kMonth;
     auto change = [&] {
         month = month == kMonth ? kOtherMonth : kMonth;
-        form.sedYY->setValue(kYear);
-        form.cmbMM->setCurrentIndex(month - 1);
+        form.sedYY()->setValue(kYear);
+        form.cmbMM()->setCurrentIndex(month - 1);
         form.btnSelYMClick();
     };
     change();  // warm-up: there and back
@@ -125,8 +125,8 @@ void BM_MonthChangeTo(benchmark::State& state, PageSize size, MonthFiles target)
     }
     TCalForm& form = program.form();
     auto changeTo = [&](int month) {
-        form.sedYY->setValue(kYear);
-        form.cmbMM->setCurrentIndex(month - 1);
+        form.sedYY()->setValue(kYear);
+        form.cmbMM()->setCurrentIndex(month - 1);
         form.btnSelYMClick();
     };
     changeTo(kOtherMonth);  // warm-up: there and back
@@ -364,8 +364,8 @@ int runPeakMemory(const QString& what) {
         return 1;
     }
     for (int month : {kOtherMonth, kMonth}) {
-        program.form().sedYY->setValue(kYear);
-        program.form().cmbMM->setCurrentIndex(month - 1);
+        program.form().sedYY()->setValue(kYear);
+        program.form().cmbMM()->setCurrentIndex(month - 1);
         program.form().btnSelYMClick();
         QApplication::processEvents();
     }

@@ -3,7 +3,6 @@
 #include "app/button_icons.h"
 #include "app/data_folder_lock.h"
 #include "app/page_view.h"
-#include "app/year_spin_box.h"
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "dialogs/dialogs.h"
@@ -97,39 +96,9 @@ void TCalForm::buildControls() {
     btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
     btnCalChg = flatButton(TopRPanel, "btnCalChg", QStringLiteral("年月を変更する"), ButtonPicture::Calendar);
 
-    pnlPickYM = new QFrame(TopRPanel);
-    pnlPickYM->setObjectName(QStringLiteral("pnlPickYM"));
-    pnlPickYM->setFrameShape(QFrame::Panel);
-    pnlPickYM->setFrameShadow(QFrame::Sunken);
-    auto* pick = new QHBoxLayout(pnlPickYM);
-    pick->setContentsMargins(2, 0, 2, 0);
-    pick->setSpacing(3);
-    QFont big = font();
-    big.setPixelSize(16);
-    sedYY = new YearSpinBox(pnlPickYM);
-    sedYY->setObjectName(QStringLiteral("sedYY"));
-    sedYY->setRange(1950, 2099);
-    sedYY->setFont(big);
-    sedYY->setFixedWidth(68);
-    cmbMM = new QComboBox(pnlPickYM);
-    cmbMM->setObjectName(QStringLiteral("cmbMM"));
-    cmbMM->setFont(big);
-    for (int m = 1; m <= 12; ++m) cmbMM->addItem(QString::number(m));
-    btnSelYM = new QPushButton(QStringLiteral("決定"), pnlPickYM);
-    btnSelYM->setObjectName(QStringLiteral("btnSelYM"));
-    btnNow = new QPushButton(QStringLiteral("本日へ移動"), pnlPickYM);
-    btnNow->setObjectName(QStringLiteral("btnNow"));
-    btnNow->setToolTip(QStringLiteral("本日へ移動 [Home]"));
-    pick->addWidget(sedYY);
-    pick->addWidget(new QLabel(QStringLiteral("年"), pnlPickYM));
-    pick->addWidget(cmbMM);
-    pick->addWidget(new QLabel(QStringLiteral("月"), pnlPickYM));
-    pick->addWidget(btnSelYM);
-    pick->addWidget(btnNow);
-    pnlPickYM->hide();
 
     for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),
-                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(pnlPickYM)})
+                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg)})
         left->addWidget(w);
     left->addStretch();
 
@@ -210,8 +179,6 @@ void TCalForm::buildControls() {
     connect(btnPrev, &QToolButton::clicked, this, [this] { btnPrevClick(btnPrev); });
     connect(btnNext, &QToolButton::clicked, this, [this] { btnPrevClick(btnNext); });
     connect(btnCalChg, &QToolButton::clicked, this, [this] { btnCalChgClick(); });
-    connect(btnSelYM, &QPushButton::clicked, this, [this] { btnSelYMClick(); });
-    connect(btnNow, &QPushButton::clicked, this, [this] { btnNowClick(); });
     connect(btnProperty, &QToolButton::clicked, this, [this] { btnPropertyClick(); });
     connect(btnSetting, &QToolButton::clicked, this, [this] { btnSettingClick(); });
 
@@ -285,8 +252,7 @@ void TCalForm::FormCreate() {
     MainImg->surface().setPen({0, 1, PenMode::Copy});
 
     CurrentDate = today();
-    sedYY->setValue(CurrentDate.year());
-    cmbMM->setCurrentIndex(CurrentDate.month() - 1);
+    setPickedMonth(CurrentDate.year(), CurrentDate.month());
 
     m_session->bindLog(SaveString);
     m_logBound = true;
@@ -432,7 +398,7 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         // The focused control receives the key as well, except the month picker's own year and
         // month: they would step once more (the year box by ten) and then show another month than
         // the one shown, which the next resize would jump to.
-        if (pnlPickYM->isAncestorOf(first)) return true;
+        if (m_picker.panel && m_picker.panel->isAncestorOf(first)) return true;
         break;
     }
     case QEvent::FocusOut:

@@ -133,11 +133,14 @@ public:
     QToolButton* btnPrev = nullptr;
     QToolButton* btnNext = nullptr;
     QToolButton* btnCalChg = nullptr;
-    QFrame* pnlPickYM = nullptr;
-    QSpinBox* sedYY = nullptr;
-    QComboBox* cmbMM = nullptr;
-    QPushButton* btnSelYM = nullptr;
-    QPushButton* btnNow = nullptr;
+    // The month picker: pnlPickYM with sedYY, cmbMM, btnSelYM and btnNow, hidden until btnCalChg
+    // shows it. It is made when first asked for, so that the start does not build hidden controls
+    // for the first frame; until then the month it holds is m_pickedMonth.
+    QFrame* pnlPickYM() { return monthPicker().panel; }
+    QSpinBox* sedYY() { return monthPicker().year; }
+    QComboBox* cmbMM() { return monthPicker().month; }
+    QPushButton* btnSelYM() { return monthPicker().choose; }
+    QPushButton* btnNow() { return monthPicker().today; }
     QToolButton* btnProperty = nullptr;
     QToolButton* btnSetting = nullptr;
     PageView* MainImg = nullptr;
@@ -252,6 +255,19 @@ private:
     QString DataFolder;
     QString CurrentDataFile;
     QDate CurrentDate;
+    struct MonthPicker {
+        QFrame* panel = nullptr;  // null until the picker is made
+        QSpinBox* year = nullptr;
+        QComboBox* month = nullptr;
+        QPushButton* choose = nullptr;
+        QPushButton* today = nullptr;
+    };
+    MonthPicker m_picker;
+    QDate m_pickedMonth;  // the picker's year and month while it is not made (the first of the month)
+    MonthPicker& monthPicker();
+    // The year (brought into 1950..2099 as sedYY does) and month the picker holds, made or not.
+    void setPickedMonth(int year, int month);
+    QDate pickedMonth();
     std::optional<QDate> m_today;
 
     // The month's file as this copy last loaded or saved it; the lines it holds.

@@ -3,6 +3,7 @@
 #include "app/cal_form.h"
 
 #include "app/page_view.h"
+#include "app/year_spin_box.h"
 #include "dialogs/dialogs.h"
 #include "palette/write_form.h"
 #include "print/prtset_form.h"
@@ -14,11 +15,78 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tv {
+
+TCalForm::MonthPicker& TCalForm::monthPicker() {
+    if (m_picker.panel) return m_picker;
+    auto* panel = new QFrame(TopRPanel);
+    panel->setObjectName(QStringLiteral("pnlPickYM"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->hide();
+    auto* pick = new QHBoxLayout(panel);
+    pick->setContentsMargins(2, 0, 2, 0);
+    pick->setSpacing(3);
+    QFont big = font();
+    big.setPixelSize(16);
+    auto* year = new YearSpinBox(panel);
+    year->setObjectName(QStringLiteral("sedYY"));
+    year->setRange(1950, 2099);
+    year->setFont(big);
+    year->setFixedWidth(68);
+    auto* month = new QComboBox(panel);
+    month->setObjectName(QStringLiteral("cmbMM"));
+    month->setFont(big);
+    for (int m = 1; m <= 12; ++m) month->addItem(QString::number(m));
+    auto* choose = new QPushButton(QStringLiteral("決定"), panel);
+    choose->setObjectName(QStringLiteral("btnSelYM"));
+    auto* today = new QPushButton(QStringLiteral("本日へ移動"), panel);
+    today->setObjectName(QStringLiteral("btnNow"));
+    today->setToolTip(QStringLiteral("本日へ移動 [Home]"));
+    pick->addWidget(year);
+    pick->addWidget(new QLabel(QStringLiteral("年"), panel));
+    pick->addWidget(month);
+    pick->addWidget(new QLabel(QStringLiteral("月"), panel));
+    pick->addWidget(choose);
+    pick->addWidget(today);
+    // In the button bar right after the button that shows it.
+    auto* bar = static_cast<QBoxLayout*>(TopRPanel->layout());
+    bar->insertWidget(bar->indexOf(btnCalChg) + 1, panel);
+    connect(choose, &QPushButton::clicked, this, [this] { btnSelYMClick(); });
+    connect(today, &QPushButton::clicked, this, [this] { btnNowClick(); });
+    // The window sees every key before its controls do, these too.
+    panel->installEventFilter(this);
+    for (QWidget* w : panel->findChildren<QWidget*>()) w->installEventFilter(this);
+    m_picker = MonthPicker{panel, year, month, choose, today};
+    if (m_pickedMonth.isValid()) {
+        year->setValue(m_pickedMonth.year());
+        month->setCurrentIndex(m_pickedMonth.month() - 1);
+    }
+    return m_picker;
+}
+
+void TCalForm::setPickedMonth(int year, int month) {
+    if (m_picker.panel) {
+        m_picker.year->setValue(year);  // clamped to 1950..2099
+        m_picker.month->setCurrentIndex(month - 1);
+        return;
+    }
+    m_pickedMonth = QDate(std::clamp(year, 1950, 2099), month, 1);
+}
+
+QDate TCalForm::pickedMonth() {
+    if (!m_picker.panel) return m_pickedMonth;
+    m_picker.year->interpretText();  // a typed year counts, brought into 1950..2099
+    return QDate(m_picker.year->value(), std::max(m_picker.month->currentIndex(), 0) + 1, 1);
+}
 
 void TCalForm::showPaletteGauge() {
     if (m_palette) m_palette->ShowMemory();
@@ -91,14 +159,12 @@ void TCalForm::redrawFromLog() {
 void TCalForm::btnSelYMClick() {
     endGesture();
     if (m_closed || !m_logBound) return;
-    pnlPickYM->hide();
-    sedYY->interpretText();  // a typed year counts, brought into 1950..2099
-    const QDate target(sedYY->value(), std::max(cmbMM->currentIndex(), 0) + 1, 1);
+    if (m_picker.panel) m_picker.panel->hide();
+    const QDate target = pickedMonth();
     if (!saveMonth()) {
         // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
         // window stays on that month, redrawn at the current size, so the user can try again later.
-        sedYY->setValue(CurrentDate.year());
-        cmbMM->setCurrentIndex(CurrentDate.month() - 1);
+        setPickedMonth(CurrentDate.year(), CurrentDate.month());
         redrawFromLog();
         showPaletteGauge();
         return;
@@ -124,17 +190,15 @@ void TCalForm::btnPrevClick(QObject* sender) {
     } else {
         if (++month == 13) { ++year; month = 1; }
     }
-    sedYY->setValue(year);  // clamped to 1950..2099
-    cmbMM->setCurrentIndex(month - 1);
+    setPickedMonth(year, month);
     btnSelYMClick();
 }
 
-void TCalForm::btnCalChgClick() { pnlPickYM->setVisible(!pnlPickYM->isVisible()); }
+void TCalForm::btnCalChgClick() { pnlPickYM()->setVisible(!pnlPickYM()->isVisible()); }
 
 void TCalForm::btnNowClick() {
     const QDate now = today();
-    sedYY->setValue(now.year());
-    cmbMM->setCurrentIndex(now.month() - 1);
+    setPickedMonth(now.year(), now.month());
     btnSelYMClick();
 }
 

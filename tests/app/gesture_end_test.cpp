@@ -93,15 +93,15 @@ const Trigger kTriggers[] = {
     {"previous month button", After::OtherMonth, [](AppFixture&, TCalForm& f, AppWindows&) { f.btnPrev->click(); }},
     {"month picker", After::OtherMonth,
      [](AppFixture&, TCalForm& f, AppWindows&) {
-         f.sedYY->setValue(2003);
-         f.cmbMM->setCurrentIndex(6);
-         f.btnSelYM->click();
+         f.sedYY()->setValue(2003);
+         f.cmbMM()->setCurrentIndex(6);
+         f.btnSelYM()->click();
      }},
     {"today", After::SameMonthRedrawn,
      [](AppFixture&, TCalForm& f, AppWindows&) {
          // Today is in the month shown: it is saved, loaded and drawn again.
-         f.sedYY->setValue(2003);
-         f.btnNow->click();
+         f.sedYY()->setValue(2003);
+         f.btnNow()->click();
      }},
     {"resize", After::SameMonthRedrawn, [](AppFixture&, TCalForm& f, AppWindows&) { f.resize(f.width() + 40, f.height() + 30); }},
     {"settings OK", After::SameMonthRedrawn,

@@ -165,8 +165,8 @@ TEST_F(Keys, PrintCloseAndTodayKeys) {
     ASSERT_EQ(shown(), QDate(2003, 2, 1));
     key(Qt::Key_Home);
     EXPECT_EQ(shown(), QDate(2002, 12, 1));
-    EXPECT_EQ(form().sedYY->value(), 2002);
-    EXPECT_EQ(form().cmbMM->currentIndex(), 11);
+    EXPECT_EQ(form().sedYY()->value(), 2002);
+    EXPECT_EQ(form().cmbMM()->currentIndex(), 11);
 
     // Ctrl+Q closes the window, which saves the month.
     ASSERT_TRUE(form().isVisible());
@@ -205,15 +205,15 @@ TEST_F(Keys, ControlsBeingTypedInKeepTheirKeys) {
     form().hideTextBox();
     ASSERT_EQ(gml().ObjectCount, 2);  // the text was committed
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
-    form().sedYY->setFocus();
-    ASSERT_TRUE(form().sedYY->hasFocus());
+    form().sedYY()->setFocus();
+    ASSERT_TRUE(form().sedYY()->hasFocus());
     for (const Case& c : cases) key(c.key, c.mods);
     EXPECT_TRUE(form().isVisible());
     EXPECT_EQ(shown(), QDate(2003, 1, 1));
     EXPECT_EQ(gml().ObjectCount, 2);
 
     // Focus elsewhere: the keys work again.
-    form().sedYY->clearFocus();
+    form().sedYY()->clearFocus();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(gml().ObjectCount, 1);
 }
@@ -224,7 +224,7 @@ TEST_F(Keys, HintsNameTheKeys) {
         {form().btnClose, QStringLiteral("終了 [Ctrl+Q]")},
         {form().btnPrint, QStringLiteral("イメージの印刷 [Ctrl+P]")},
         {form().btnPrev, QStringLiteral("前月へ移動 [PageUp]")},
-        {form().btnNow, QStringLiteral("本日へ移動 [Home]")},
+        {form().btnNow(), QStringLiteral("本日へ移動 [Home]")},
         {m_windows->palette().findChild<QWidget*>(QStringLiteral("SpeedButton7")), QStringLiteral("元に戻す [Ctrl+Z]")},
     };
     for (const auto& [widget, hint] : hints) {

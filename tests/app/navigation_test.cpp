@@ -58,17 +58,33 @@ TEST_F(Navigation, YearRangeEndsKeepTheYear) {
 TEST_F(Navigation, PickerChangesMonthAndHidesItself) {
     start();
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
-    EXPECT_TRUE(form().pnlPickYM->isVisible());
-    form().sedYY->setValue(2010);
-    form().cmbMM->setCurrentIndex(4);
-    QTest::mouseClick(form().btnSelYM, Qt::LeftButton);
+    EXPECT_TRUE(form().pnlPickYM()->isVisible());
+    form().sedYY()->setValue(2010);
+    form().cmbMM()->setCurrentIndex(4);
+    QTest::mouseClick(form().btnSelYM(), Qt::LeftButton);
     EXPECT_EQ(shown(), QDate(2010, 5, 1));
-    EXPECT_FALSE(form().pnlPickYM->isVisible());
+    EXPECT_FALSE(form().pnlPickYM()->isVisible());
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
-    EXPECT_FALSE(form().pnlPickYM->isVisible());
+    EXPECT_FALSE(form().pnlPickYM()->isVisible());
     form().btnNowClick();
     EXPECT_EQ(shown(), QDate(2002, 12, 1));
+}
+
+TEST_F(Navigation, PickerFirstShownAfterMovesHoldsTheMonthShownBesideItsButton) {
+    start(QDate(2099, 11, 10));
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);  // the year stays in the picker's range: January 2099
+    ASSERT_EQ(shown(), QDate(2099, 1, 1));
+    QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+    ASSERT_TRUE(form().pnlPickYM()->isVisible());
+    EXPECT_EQ(form().sedYY()->value(), 2099);
+    EXPECT_EQ(form().cmbMM()->currentIndex(), 0);
+    EXPECT_EQ(form().pnlPickYM()->parentWidget(), form().btnCalChg->parentWidget());
+    EXPECT_GT(form().pnlPickYM()->x(), form().btnCalChg->geometry().right());
+    EXPECT_LT(form().pnlPickYM()->x(), form().btnCalChg->geometry().right() + 8);
+    QTest::mouseClick(form().btnNow(), Qt::LeftButton);
+    EXPECT_EQ(shown(), QDate(2099, 11, 1));
 }
 
 TEST_F(Navigation, EachMonthKeepsItsOwnScribbles) {
@@ -157,23 +173,23 @@ TEST_F(Navigation, TypedYearIsBroughtIntoTheRangeWhenTheBoxIsLeftOrTheMonthChose
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("typed '") + c.typed + (c.leave == Leave::ByFocus ? "', box left" : "', 決定"));
-        form().sedYY->setValue(2002);
-        form().cmbMM->setCurrentIndex(11);
-        if (!form().pnlPickYM->isVisible()) QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+        form().sedYY()->setValue(2002);
+        form().cmbMM()->setCurrentIndex(11);
+        if (!form().pnlPickYM()->isVisible()) QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
         QApplication::setActiveWindow(&form());
-        form().sedYY->setFocus();
-        ASSERT_TRUE(form().sedYY->hasFocus());
-        form().sedYY->selectAll();
-        QTest::keyClick(form().sedYY, Qt::Key_Delete);
-        QTest::keyClicks(form().sedYY, QString::fromLatin1(c.typed));
+        form().sedYY()->setFocus();
+        ASSERT_TRUE(form().sedYY()->hasFocus());
+        form().sedYY()->selectAll();
+        QTest::keyClick(form().sedYY(), Qt::Key_Delete);
+        QTest::keyClicks(form().sedYY(), QString::fromLatin1(c.typed));
         if (c.leave == Leave::ByFocus) {
-            form().cmbMM->setFocus();
-            EXPECT_EQ(form().sedYY->value(), c.year);
-            EXPECT_EQ(form().sedYY->text(), QString::number(c.year));
+            form().cmbMM()->setFocus();
+            EXPECT_EQ(form().sedYY()->value(), c.year);
+            EXPECT_EQ(form().sedYY()->text(), QString::number(c.year));
         } else {
-            QTest::mouseClick(form().btnSelYM, Qt::LeftButton);
+            QTest::mouseClick(form().btnSelYM(), Qt::LeftButton);
             EXPECT_EQ(shown(), QDate(c.year, 12, 1));
-            EXPECT_EQ(form().sedYY->value(), c.year);
+            EXPECT_EQ(form().sedYY()->value(), c.year);
         }
     }
 }
@@ -185,7 +201,7 @@ TEST_F(Navigation, PageKeysInThePickerLeaveThePickerOnTheMonthShown) {
     start();
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
     QApplication::setActiveWindow(&form());
-    QWidget* const pickerControls[] = {form().sedYY, form().cmbMM};
+    QWidget* const pickerControls[] = {form().sedYY(), form().cmbMM()};
     for (QWidget* focused : pickerControls) {
         SCOPED_TRACE(focused->objectName().toStdString());
         focused->setFocus();
@@ -196,8 +212,8 @@ TEST_F(Navigation, PageKeysInThePickerLeaveThePickerOnTheMonthShown) {
         QTest::keyClick(focused, Qt::Key_PageDown);
         const QDate after = before.addMonths(1);
         EXPECT_EQ(shown(), after);
-        EXPECT_EQ(form().sedYY->value(), after.year());
-        EXPECT_EQ(form().cmbMM->currentIndex(), after.month() - 1);
+        EXPECT_EQ(form().sedYY()->value(), after.year());
+        EXPECT_EQ(form().cmbMM()->currentIndex(), after.month() - 1);
         form().resize(form().width() + 20, form().height());
         QApplication::processEvents();
         EXPECT_EQ(shown(), after) << "a resize runs the month change for the picker's month";

@@ -180,7 +180,7 @@ TEST_F(OrderlyEnd, BackgroundSaveWaitsForTheLogToRest) {
     form().InputMemo->insertPlainText(QStringLiteral("typed"));
     QTest::qWait(kDelay * 4);
     EXPECT_EQ(objectsInFile(2002, 12), 2);
-    form().sedYY->setFocus(Qt::TabFocusReason);
+    form().sedYY()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitFor([&] { return objectsInFile(2002, 12) == 3; })) << objectsInFile(2002, 12);
     EXPECT_TRUE(dialogs.messages.empty());
 

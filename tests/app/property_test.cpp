@@ -320,8 +320,8 @@ void Property::typeText() {
     form().InputMemo->insertPlainText(text);
     // Leaving the box for the year box commits the text; a month change hides the year box again,
     // and the focus passes back to the box.
-    if (!form().pnlPickYM->isVisible()) form().btnCalChg->click();
-    form().sedYY->setFocus(Qt::TabFocusReason);
+    if (!form().pnlPickYM()->isVisible()) form().btnCalChg->click();
+    form().sedYY()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ++m_model.finished[monthKey(m_model.month)];
     ++m_textsAsTyped[monthKey(m_model.month)];

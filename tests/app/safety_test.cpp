@@ -36,7 +36,7 @@ protected:
         form().InputMemo->insertPlainText(text);
     }
     void leaveBox() {
-        form().sedYY->setFocus(Qt::TabFocusReason);
+        form().sedYY()->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
     // A month file of `objects` pen dots.

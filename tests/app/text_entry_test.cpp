@@ -31,7 +31,7 @@ protected:
     void key(int k) { QTest::keyClick(&form(), static_cast<Qt::Key>(k)); }
     // Leaving the box for another control of the window commits it.
     void leaveBox() {
-        form().sedYY->setFocus(Qt::TabFocusReason);
+        form().sedYY()->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
 };
@@ -185,7 +185,7 @@ TEST_F(TextEntry, ACommittedTextIsRecordedOnceWhereverTheFocusGoesAfter) {
         start();
         scribbleOn();
         QApplication::setActiveWindow(&form());
-        form().pnlPickYM->show();  // the year box, where the focus goes on leaving, is shown
+        form().pnlPickYM()->show();  // the year box, where the focus goes on leaving, is shown
         openBox(QPoint(100, 100), QPoint(300, 200));
         QTest::keyClicks(form().InputMemo, QStringLiteral("one"));
         leaveBox();
