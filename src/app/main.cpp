@@ -28,6 +28,8 @@ QIcon appIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The font configuration is read on a second thread while the application object is made.
+    tv::FontConfigurationPreload fontConfiguration;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovimarelsky"));
     QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     // A session that ends, `kill`, Ctrl+C or a closed terminal close the program as the user closes
     // it, also when the signal comes while the windows are being built (it waits for the event loop).
     tv::SignalWatch signalWatch;
+    fontConfiguration.wait();  // the windows ask for their fonts from here on
     tv::AppWindows windows(tv::StartOptions{QApplication::applicationFilePath(), std::nullopt});
     if (windows.main().refused()) return 1;
     tv::installOrderlyEnd(windows, signalWatch);

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <mutex>
 
+#ifdef TV_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace tv {
 namespace {
 
@@ -65,6 +69,20 @@ void registerFontSubstitutions() {
                                        QStringList() << QString::fromUtf8(s.to) << QStringLiteral("IPAexGothic"));
         }
     });
+}
+
+FontConfigurationPreload::FontConfigurationPreload() {
+#ifdef TV_HAVE_FONTCONFIG
+    // Fontconfig is thread-safe; should Qt ask for the configuration before it is loaded here, it
+    // loads it as well and one of the two is kept.
+    m_thread = std::thread([] { FcInit(); });
+#endif
+}
+
+FontConfigurationPreload::~FontConfigurationPreload() { wait(); }
+
+void FontConfigurationPreload::wait() {
+    if (m_thread.joinable()) m_thread.join();
 }
 
 QString installedFamily(const QString& faceName) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <thread>
 
 namespace tv {
 
@@ -14,6 +15,22 @@ void registerFontSubstitutions();
 // its fallbacks and trying the substitutes, once for every size and style made. The face name stays
 // what settings, logs and dialogs hold; only the QFont gets the family. Thread-safe.
 QString installedFamily(const QString& faceName);
+
+// The system's font configuration (fontconfig's files, read and parsed when the first font is asked
+// for: the largest single step of the start) loaded on a thread of its own while the program makes
+// its application object. Begin it first thing in main; wait() before anything asks for a font (the
+// destructor waits too). Where Qt does not use fontconfig it does nothing.
+class FontConfigurationPreload {
+public:
+    FontConfigurationPreload();
+    ~FontConfigurationPreload();
+    FontConfigurationPreload(const FontConfigurationPreload&) = delete;
+    FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
+    void wait();
+
+private:
+    std::thread m_thread;
+};
 
 // The face name fonts get when a stored face name is empty.
 inline QString defaultFaceName() { return QStringLiteral("ＭＳ Ｐゴシック"); }
