@@ -127,15 +127,6 @@ void TCalForm::buildControls() {
     MainImg->onMouseUp = [this](Qt::MouseButton b, int x, int y) { MainImgMouseUp(b, x, y); };
     MainImg->onScaleChanged = [this] { FormResize(ResizeRedraw::WhenSizeChanged); };
 
-    InputMemo = new QPlainTextEdit(this);
-    InputMemo->setObjectName(QStringLiteral("InputMemo"));
-    InputMemo->setFrameShape(QFrame::Box);
-    InputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    InputMemo->setGeometry(0, 0, 105, 169);
-    InputMemo->setMinimumSize(0, 0);
-    InputMemo->hide();
-    InputMemo->installEventFilter(this);
-
     struct HandleDef { QWidget** slot; const char* name; int tag; Qt::CursorShape cursor; };
     const HandleDef handles[] = {{&bvlPos, "bvlPos", 1, Qt::ArrowCursor}, {&bvlWidth, "bvlWidth", 2, Qt::SizeHorCursor},
                                  {&bvlHeight, "bvlHeight", 3, Qt::SizeVerCursor}, {&bvlSize, "bvlSize", 4, Qt::SizeFDiagCursor}};
@@ -206,6 +197,22 @@ void TCalForm::layoutControls() {
 }
 
 QDate TCalForm::today() const { return m_today ? *m_today : QDate::currentDate(); }
+
+QPlainTextEdit* TCalForm::InputMemo() {
+    if (m_inputMemo) return m_inputMemo;
+    m_inputMemo = new QPlainTextEdit(this);
+    m_inputMemo->setObjectName(QStringLiteral("InputMemo"));
+    m_inputMemo->setFrameShape(QFrame::Box);
+    m_inputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_inputMemo->setGeometry(0, 0, 105, 169);
+    m_inputMemo->setMinimumSize(0, 0);
+    m_inputMemo->hide();
+    m_inputMemo->stackUnder(bvlPos);  // under its handles, over the picture
+    // The window sees every key before its controls do, the box's own parts too.
+    m_inputMemo->installEventFilter(this);
+    for (QWidget* w : m_inputMemo->findChildren<QWidget*>()) w->installEventFilter(this);
+    return m_inputMemo;
+}
 
 void TCalForm::FormCreate() {
     SkipResize = true;
@@ -335,7 +342,7 @@ bool TCalForm::FormClose() {
     SkipResize = true;
     // A text still being typed is recorded before the month is saved.
     leaveTextBox();
-    InputMemo->hide();
+    if (m_inputMemo) m_inputMemo->hide();
     if (!saveMonth() && !confirmQuitUnsaved()) {
         // The user stays: the window, the month and its scribbles are as they were.
         SkipResize = false;
@@ -402,7 +409,7 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusOut:
-        if (watched == InputMemo) {
+        if (watched == m_inputMemo) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // Switching to another window is no exit from the text box; moving within this one is.
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) InputMemoExit();

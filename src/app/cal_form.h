@@ -144,7 +144,9 @@ public:
     QToolButton* btnProperty = nullptr;
     QToolButton* btnSetting = nullptr;
     PageView* MainImg = nullptr;
-    QPlainTextEdit* InputMemo = nullptr;
+    // The text box, hidden until the text tool opens it; made when first asked for (the palette's
+    // start sets its font right after the first frame), so the start does not build it.
+    QPlainTextEdit* InputMemo();
     QWidget* bvlPos = nullptr;
     QWidget* bvlWidth = nullptr;
     QWidget* bvlHeight = nullptr;
@@ -263,6 +265,7 @@ private:
         QPushButton* today = nullptr;
     };
     MonthPicker m_picker;
+    QPlainTextEdit* m_inputMemo = nullptr;  // null until the text box is made
     QDate m_pickedMonth;  // the picker's year and month while it is not made (the first of the month)
     MonthPicker& monthPicker();
     // The year (brought into 1950..2099 as sedYY does) and month the picker holds, made or not.

@@ -25,7 +25,7 @@ void TCalForm::endGesture() {
     if (HandleMode != -1) {
         // A handle drag ends as its release would: the handles come back around the box.
         HandleMode = -1;
-        if (InputMemo->isVisible()) placeHandles();
+        if (m_inputMemo && m_inputMemo->isVisible()) placeHandles();
     }
     if (!MouseHeld) return;
     MouseHeld = false;
@@ -146,7 +146,8 @@ bool TCalForm::saveMonth() {
 }
 
 bool TCalForm::textEntryInProgress() const {
-    return InputMemo->isVisible() && focusWidget() == InputMemo && !InputMemo->toPlainText().isEmpty();
+    return m_inputMemo && m_inputMemo->isVisible() && focusWidget() == m_inputMemo &&
+           !m_inputMemo->toPlainText().isEmpty();
 }
 
 void TCalForm::backgroundSaveTick() {

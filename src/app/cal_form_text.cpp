@@ -26,12 +26,12 @@ void TCalForm::setHandleLook(QWidget* handle, bool visible) {
 void TCalForm::leaveTextBox() {
     // The box holds the window's focus even while another window is active; leaving it then must
     // commit the text all the same, or typing would be lost when the palette was used in between.
-    if (!InputMemo->isVisible()) return;
-    if (InputMemo->hasFocus()) {
-        InputMemo->clearFocus();  // the focus-out commits
-    } else if (focusWidget() == InputMemo) {
+    if (!m_inputMemo || !m_inputMemo->isVisible()) return;  // not made yet: nothing typed
+    if (m_inputMemo->hasFocus()) {
+        m_inputMemo->clearFocus();  // the focus-out commits
+    } else if (focusWidget() == m_inputMemo) {
         InputMemoExit();
-        InputMemo->clearFocus();
+        m_inputMemo->clearFocus();
     }
 }
 
@@ -39,31 +39,31 @@ void TCalForm::hideTextBox() {
     endGesture();  // a tool chosen, the palette closed: the drag in progress ends first
     // Hiding the focused box moves the focus away, which commits its text first.
     leaveTextBox();
-    InputMemo->hide();
+    if (m_inputMemo) m_inputMemo->hide();
     for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
 }
 
-void TCalForm::setTextFont(const QFont& font) { InputMemo->setFont(font); }
+void TCalForm::setTextFont(const QFont& font) { InputMemo()->setFont(font); }
 
 void TCalForm::setTextColor(const QColor& color) {
-    QPalette p = InputMemo->palette();
+    QPalette p = InputMemo()->palette();
     p.setColor(QPalette::Text, color);
-    InputMemo->setPalette(p);
+    InputMemo()->setPalette(p);
 }
 
 QRect TCalForm::textPress(int x, int y) {
-    if (InputMemo->isVisible()) {
+    if (InputMemo()->isVisible()) {
         leaveTextBox();
-        InputMemo->hide();
+        InputMemo()->hide();
     }
-    InputMemo->clear();
+    InputMemo()->clear();
     m_committedText.reset();
-    InputMemo->show();
-    InputMemo->raise();
+    InputMemo()->show();
+    InputMemo()->raise();
     DownX = x, DownY = y;
     // The box is a widget of the window: picture pixels become the window's own.
     const QPoint at = MainImg->toWidget(QPoint(x, y));
-    InputMemo->move(at.x(), at.y() + topPanelHeight());
+    InputMemo()->move(at.x(), at.y() + topPanelHeight());
     for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
     PreviewShown = false;
     return {};  // the text box opens; the picture is unchanged
@@ -77,20 +77,20 @@ QRect TCalForm::textMove(int x, int y) {
     const int width = down.x() < to.x() ? to.x() - down.x() : down.x() - to.x();
     const int boxTop = down.y() < to.y() ? down.y() : to.y();
     const int height = down.y() < to.y() ? to.y() - down.y() : down.y() - to.y();
-    InputMemo->setGeometry(left, boxTop + top, width, height);
+    InputMemo()->setGeometry(left, boxTop + top, width, height);
     return {};
 }
 
 QRect TCalForm::textRelease(int, int) {
-    InputMemo->show();
-    InputMemo->raise();
-    InputMemo->setFocus(Qt::MouseFocusReason);
+    InputMemo()->show();
+    InputMemo()->raise();
+    InputMemo()->setFocus(Qt::MouseFocusReason);
     placeHandles();
     return {};
 }
 
 void TCalForm::placeHandles() {
-    const QRect b = InputMemo->geometry();
+    const QRect b = InputMemo()->geometry();
     const int w = bvlPos->width(), h = bvlPos->height();
     bvlPos->move(b.left() - w / 2, b.top() - h / 2);
     bvlSize->move(b.left() + b.width() - w / 2, b.top() + b.height() - h / 2);
@@ -108,7 +108,7 @@ void TCalForm::bvlPosMouseDown(QWidget* handle, int, int) {
     if (!drawing().ScribbleMode) return;
     MouseHeld = false;
     if (drawing().DrawTool != Tool::Text) return;
-    const QRect b = InputMemo->geometry();
+    const QRect b = InputMemo()->geometry();
     const int tag = handle->property("tag").toInt();
     HandleMode = tag;
     if (tag == 1) {
@@ -127,7 +127,7 @@ void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
     if (!drawing().ScribbleMode || HandleMode == -1) return;
     MouseHeld = false;
     if (drawing().DrawTool != Tool::Text) return;
-    QRect b = InputMemo->geometry();
+    QRect b = InputMemo()->geometry();
     switch (HandleMode) {
     case 1:
         b.moveTopLeft(QPoint(x + HandleOffsetX, y + HandleOffsetY));
@@ -145,21 +145,21 @@ void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
     default:
         break;
     }
-    InputMemo->setGeometry(b);
+    InputMemo()->setGeometry(b);
 }
 
 void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
     if (!drawing().ScribbleMode) return;
     MouseHeld = false;
     if (drawing().DrawTool != Tool::Text) return;
-    InputMemo->show();
-    InputMemo->setFocus(Qt::MouseFocusReason);
+    InputMemo()->show();
+    InputMemo()->setFocus(Qt::MouseFocusReason);
     placeHandles();
 }
 
 void TCalForm::InputMemoExit() {
     if (!m_logBound) return;
-    const QString text = InputMemo->toPlainText();
+    const QString text = InputMemo()->toPlainText();
     if (text.isEmpty() || m_committedText == text) return;
     if (gml().LogFull) {
         // A full log accepts no object: the text stays in the box and nothing is drawn, so that
@@ -170,13 +170,13 @@ void TCalForm::InputMemoExit() {
     }
     // The text's corner inside the box, in picture pixels; the font's points are sized at the picture's
     // resolution, so the text comes out as large as it was typed.
-    const QRect b = InputMemo->geometry();
+    const QRect b = InputMemo()->geometry();
     const QPoint corner = MainImg->toPicture(QPointF(b.left() + 2, b.top() - topPanelHeight() + 2));
     const int L = corner.x(), T = corner.y();
     const QPoint far = MainImg->toPicture(QPointF(b.left() + 2 + b.width(), b.top() - topPanelHeight() + 2 + b.height()));
     const QRect clip(L, T, far.x() - L, far.y() - T);
 
-    const QFont f = InputMemo->font();
+    const QFont f = InputMemo()->font();
     FontState font;
     font.name = f.family();
     font.size = f.pointSize() > 0 ? f.pointSize() : 9;

@@ -193,8 +193,8 @@ TEST_F(Keys, ControlsBeingTypedInKeepTheirKeys) {
     // The text box open and typed in.
     setTool(Tool::Text);
     drag(QPoint(300, 300), QPoint(400, 360));
-    ASSERT_TRUE(form().InputMemo->hasFocus());
-    QTest::keyClicks(form().InputMemo, QStringLiteral("abc"));
+    ASSERT_TRUE(form().InputMemo()->hasFocus());
+    QTest::keyClicks(form().InputMemo(), QStringLiteral("abc"));
     for (const Case& c : cases) key(c.key, c.mods);
     EXPECT_TRUE(form().isVisible());
     EXPECT_EQ(shown(), QDate(2003, 1, 1));

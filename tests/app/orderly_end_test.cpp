@@ -79,7 +79,7 @@ TEST_F(OrderlyEnd, SignalsCloseAsTheUserDoes) {
         {"a text being typed", [this] {
              setTool(Tool::Text);
              drag(QPoint(100, 100), QPoint(300, 200));
-             form().InputMemo->insertPlainText(QStringLiteral("typed"));
+             form().InputMemo()->insertPlainText(QStringLiteral("typed"));
          }, {}},
     };
     for (int sig : signals_) {
@@ -136,7 +136,7 @@ TEST_F(OrderlyEnd, SessionEndSavesEverythingAndKeepsRunning) {
     click(40, 60);
     setTool(Tool::Text);
     drag(QPoint(100, 100), QPoint(300, 200));
-    form().InputMemo->insertPlainText(QStringLiteral("typed"));
+    form().InputMemo()->insertPlainText(QStringLiteral("typed"));
     EXPECT_FALSE(readFile(iniPath()).contains("[Palette]"));
     EXPECT_TRUE(form().commitSession(true));
     EXPECT_EQ(objectsInFile(2002, 12), 2);
@@ -177,7 +177,7 @@ TEST_F(OrderlyEnd, BackgroundSaveWaitsForTheLogToRest) {
     setTool(Tool::Text);
     drag(QPoint(100, 300), QPoint(300, 400));
     QApplication::setActiveWindow(&form());  // the palette, shown last, may hold the activation
-    form().InputMemo->insertPlainText(QStringLiteral("typed"));
+    form().InputMemo()->insertPlainText(QStringLiteral("typed"));
     QTest::qWait(kDelay * 4);
     EXPECT_EQ(objectsInFile(2002, 12), 2);
     form().sedYY()->setFocus(Qt::TabFocusReason);

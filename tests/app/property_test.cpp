@@ -313,11 +313,11 @@ void Property::typeText() {
     for (int n = count(m_rng); n > 0; --n) lines << QString::fromLatin1(kTextLines[pick(m_rng)]);
     const QString text = lines.join(QLatin1Char('\n'));
     note("typed \"" + text.toStdString() + "\"");
-    if (!form().InputMemo->isVisible()) return fail("the text box did not open");
+    if (!form().InputMemo()->isVisible()) return fail("the text box did not open");
     // The palette, shown last, may hold the activation; typing happens in the main window.
     QApplication::setActiveWindow(&form());
-    form().InputMemo->setFocus(Qt::MouseFocusReason);
-    form().InputMemo->insertPlainText(text);
+    form().InputMemo()->setFocus(Qt::MouseFocusReason);
+    form().InputMemo()->insertPlainText(text);
     // Leaving the box for the year box commits the text; a month change hides the year box again,
     // and the focus passes back to the box.
     if (!form().pnlPickYM()->isVisible()) form().btnCalChg->click();

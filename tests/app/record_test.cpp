@@ -70,7 +70,7 @@ protected:
         }
         QTest::mouseRelease(&page(), Qt::LeftButton, {}, p.back());
         if (c.tool == Tool::Text) {
-            form().InputMemo->insertPlainText(c.text);
+            form().InputMemo()->insertPlainText(c.text);
             form().sedYY()->setFocus(Qt::TabFocusReason);  // leaving the box commits it
             QApplication::processEvents();
         }

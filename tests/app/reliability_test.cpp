@@ -70,7 +70,7 @@ TEST_F(Reliability, TextBeingTypedAtCloseIsSaved) {
     scribbleOn();
     setTool(Tool::Text);
     drag(QPoint(50, 50), QPoint(200, 120));
-    QTest::keyClicks(form().InputMemo, QStringLiteral("note"));
+    QTest::keyClicks(form().InputMemo(), QStringLiteral("note"));
     stop();
     EXPECT_TRUE(readFile(monthFile(2002, 12)).contains("\r\nnote\r\n!!\r\n"));
 }

@@ -32,8 +32,8 @@ protected:
         QApplication::setActiveWindow(&form());
         setTool(Tool::Text);
         drag(from, to);
-        ASSERT_TRUE(form().InputMemo->isVisible());
-        form().InputMemo->insertPlainText(text);
+        ASSERT_TRUE(form().InputMemo()->isVisible());
+        form().InputMemo()->insertPlainText(text);
     }
     void leaveBox() {
         form().sedYY()->setFocus(Qt::TabFocusReason);
@@ -107,22 +107,22 @@ TEST_F(Safety, TextCommittedIntoAFullLogStaysInTheBox) {
     scribbleOn();
     typeText(QPoint(100, 100), QPoint(300, 200), QStringLiteral("keep me"));
     // The box stays open across the month change; January's log is full.
-    QTest::keyClick(form().InputMemo, Qt::Key_PageDown);
+    QTest::keyClick(form().InputMemo(), Qt::Key_PageDown);
     ASSERT_EQ(form().currentDate(), QDate(2003, 1, 1));
     ASSERT_TRUE(gml().LogFull);
     const Lines full = logLines();
     const QImage page = pageImage();
     leaveBox();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{kFullLog});
-    EXPECT_EQ(form().InputMemo->toPlainText(), QStringLiteral("keep me"));
-    EXPECT_TRUE(form().InputMemo->isVisible());
+    EXPECT_EQ(form().InputMemo()->toPlainText(), QStringLiteral("keep me"));
+    EXPECT_TRUE(form().InputMemo()->isVisible());
     EXPECT_EQ(logLines(), full);
     EXPECT_EQ(gml().ObjectCount, kMaxObjects);
     EXPECT_EQ(differingPixels(pageImage(), page), 0);
     // Back in December, which has room, the same text commits.
     form().btnPrevClick(form().btnPrev);
     QApplication::setActiveWindow(&form());
-    form().InputMemo->setFocus(Qt::MouseFocusReason);
+    form().InputMemo()->setFocus(Qt::MouseFocusReason);
     leaveBox();
     EXPECT_EQ(gml().ObjectCount, 1);
     EXPECT_EQ(objectLines()[9], "keep me");

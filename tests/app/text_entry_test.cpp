@@ -26,7 +26,7 @@ protected:
     void openBox(QPoint from, QPoint to) {
         setTool(Tool::Text);
         drag(from, to);
-        ASSERT_TRUE(form().InputMemo->isVisible());
+        ASSERT_TRUE(form().InputMemo()->isVisible());
     }
     void key(int k) { QTest::keyClick(&form(), static_cast<Qt::Key>(k)); }
     // Leaving the box for another control of the window commits it.
@@ -47,12 +47,12 @@ TEST_F(TextEntry, BoxFollowsTheDragAndCommitRecordsTheTextObject) {
     font.setBold(true);
     form().setTextFont(font);
     openBox(QPoint(50, 100), QPoint(250, 160));
-    EXPECT_EQ(form().InputMemo->geometry(), QRect(50, 127, 200, 60));  // window point = picture point + 27
+    EXPECT_EQ(form().InputMemo()->geometry(), QRect(50, 127, 200, 60));  // window point = picture point + 27
     EXPECT_TRUE(form().bvlSize->isVisible());
     EXPECT_EQ(form().bvlSize->pos(), QPoint(50 + 200 - 5, 127 + 60 - 5));
     EXPECT_EQ(form().bvlWidth->pos(), QPoint(245, 127 + (60 - 10) / 2));
     EXPECT_EQ(logLines().size(), 3u);  // nothing recorded until the box is left
-    form().InputMemo->insertPlainText(QString::fromUtf8("会議"));  // typed through an input method
+    form().InputMemo()->insertPlainText(QString::fromUtf8("会議"));  // typed through an input method
     const QImage before = pageImage();
     leaveBox();
     EXPECT_EQ(objectLines(), (Lines{"B", "16711680", "6500000_17000000", toCp932(QString::fromUtf8("ＭＳ Ｐゴシック")), "9",
@@ -82,7 +82,7 @@ TEST_F(TextEntry, ClosingThePaletteCommitsTheTextOverTheOnTopLayers) {
     font.setPointSize(48);
     form().setTextFont(font);
     openBox(QPoint(60, 150), QPoint(560, 330));
-    form().InputMemo->insertPlainText(QString::fromUtf8("■■■■"));
+    form().InputMemo()->insertPlainText(QString::fromUtf8("■■■■"));
     QTest::mouseClick(m_windows->palette().findChild<QWidget*>(QStringLiteral("btnClose")), Qt::LeftButton);
     ASSERT_FALSE(m_windows->palette().isVisible());
     ASSERT_EQ(gml().ObjectCount, 1);
@@ -109,15 +109,15 @@ TEST_F(TextEntry, TextBoxTakesTheFontDialogsColour) {
     dialogs.fontAnswers.push_back(QFont(QStringLiteral("IPAGothic"), 12));
     dialogs.textColorAnswers.push_back(QColor(0, 128, 0));
     QTest::mouseClick(m_windows->palette().findChild<QWidget*>(QStringLiteral("FontSetting")), Qt::LeftButton);
-    EXPECT_EQ(form().InputMemo->palette().color(QPalette::Text), QColor(0, 128, 0));
-    EXPECT_EQ(form().InputMemo->font().family(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(form().InputMemo()->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_EQ(form().InputMemo()->font().family(), QStringLiteral("IPAGothic"));
 }
 
 TEST_F(TextEntry, LineBreaksBecomeSeveralLogLines) {
     start();
     scribbleOn();
     openBox(QPoint(100, 100), QPoint(300, 200));
-    form().InputMemo->setPlainText(QStringLiteral("ab\ncd"));
+    form().InputMemo()->setPlainText(QStringLiteral("ab\ncd"));
     leaveBox();
     const auto lines = objectLines();
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"ab", "cd", "!!"}));
@@ -135,8 +135,8 @@ TEST_F(TextEntry, SizeHandleKeepsAtLeastEightPixels) {
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(size, &move);
     QTest::mouseRelease(size, Qt::LeftButton, {}, QPoint(-900, -900));
-    EXPECT_EQ(form().InputMemo->size(), QSize(8, 8));
-    EXPECT_EQ(form().InputMemo->pos(), QPoint(100, 127));
+    EXPECT_EQ(form().InputMemo()->size(), QSize(8, 8));
+    EXPECT_EQ(form().InputMemo()->pos(), QPoint(100, 127));
     EXPECT_TRUE(form().bvlPos->isVisible());
 }
 
@@ -147,10 +147,10 @@ TEST_F(TextEntry, EmptyBoxRecordsNothingAndANewClickCommitsTheOldBox) {
     leaveBox();
     EXPECT_EQ(logLines().size(), 3u);
     openBox(QPoint(100, 100), QPoint(300, 200));
-    QTest::keyClicks(form().InputMemo, QStringLiteral("one"));
+    QTest::keyClicks(form().InputMemo(), QStringLiteral("one"));
     openBox(QPoint(400, 300), QPoint(500, 400));  // the first box is committed when the second opens
     EXPECT_EQ(gml().ObjectCount, 1);
-    EXPECT_TRUE(form().InputMemo->toPlainText().isEmpty());
+    EXPECT_TRUE(form().InputMemo()->toPlainText().isEmpty());
 }
 
 // The box keeps its text after the commit, and the focus can come back to it (a click into it, or
@@ -174,7 +174,7 @@ TEST_F(TextEntry, ACommittedTextIsRecordedOnceWhereverTheFocusGoesAfter) {
              m_windows->palette().close();
          }, 1, 0},
         {"an edit, then left", [this] {
-             QTest::keyClicks(form().InputMemo, QStringLiteral("x"));
+             QTest::keyClicks(form().InputMemo(), QStringLiteral("x"));
              leaveBox();
          }, 2, 0},
     };
@@ -187,13 +187,13 @@ TEST_F(TextEntry, ACommittedTextIsRecordedOnceWhereverTheFocusGoesAfter) {
         QApplication::setActiveWindow(&form());
         form().pnlPickYM()->show();  // the year box, where the focus goes on leaving, is shown
         openBox(QPoint(100, 100), QPoint(300, 200));
-        QTest::keyClicks(form().InputMemo, QStringLiteral("one"));
+        QTest::keyClicks(form().InputMemo(), QStringLiteral("one"));
         leaveBox();
         ASSERT_EQ(gml().ObjectCount, 1);
         QApplication::setActiveWindow(&form());
-        form().InputMemo->setFocus(Qt::MouseFocusReason);  // back into the box
+        form().InputMemo()->setFocus(Qt::MouseFocusReason);  // back into the box
         QApplication::processEvents();
-        ASSERT_TRUE(form().InputMemo->hasFocus());
+        ASSERT_TRUE(form().InputMemo()->hasFocus());
         c.after();
         QApplication::processEvents();
         stop();
