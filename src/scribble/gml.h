@@ -1,6 +1,7 @@
 // GMLUnit: the scribble log of the month shown, its data file, and the replay that paints it.
 #pragma once
 
+#include "scribble/scribble_lines.h"
 #include "surface/page_runs.h"
 #include "surface/surface.h"
 
@@ -16,16 +17,13 @@
 
 namespace tv {
 
-// The line store the log is bound to: lines of CP932 bytes without line ends.
-using ScribbleLines = std::vector<std::string>;
-
 inline constexpr int kMaxObjects = 1023;
 inline constexpr size_t kStampSlots = 6;
 using StampImages = std::array<QImage, kStampSlots>;
 inline constexpr const char* kLogTitle = "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20";
 
 struct GmlState {
-    ScribbleLines* store = nullptr;  // the bound line store
+    ScribbleLines* store = nullptr;  // the bound line store: lines of CP932 bytes without line ends
     int ObjectCount = 0;
     bool LogFull = false;
     StampImages StampPictures;  // empty where no picture file exists

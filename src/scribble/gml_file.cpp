@@ -25,42 +25,37 @@ QString folderOf(const QString& path) {
     return path.left(slash);
 }
 
-// Cuts the bytes into lines at CR LF, a lone LF or a lone CR. A last line without a line end counts;
-// a line end at the very end opens no further line. One pass, so any file loads in linear time.
-void splitLines(const QByteArray& bytes, ScribbleLines& out) {
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    // Room for the lines of a file with CR LF or LF line ends; a file with lone CRs grows the list.
-    out.reserve(static_cast<size_t>(std::count(p, end, '\n')) + 1);
-    const char* start = p;
-    while (p < end) {
-        // Every byte of a line end is at most CR; nearly every byte within a line is above it.
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c > '\r' || (c != '\r' && c != '\n')) {
-            ++p;
-            continue;
-        }
-        out.emplace_back(start, static_cast<size_t>(p - start));
-        p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-        start = p;
-    }
-    if (start < end) out.emplace_back(start, static_cast<size_t>(end - start));
-}
-
 // The bytes of the data file holding the lines: each line ends with CR LF.
 QByteArray logBytes(const ScribbleLines& lines) {
-    qsizetype total = 0;
-    for (const std::string& line : lines) total += static_cast<qsizetype>(line.size()) + 2;
+    const qsizetype total = static_cast<qsizetype>(lines.byteCount() + 2 * lines.size());
     // Written through one cursor into bytes of the full size: appending line by line costs more in
     // the byte array's own checks than in the copying.
     QByteArray bytes(total, Qt::Uninitialized);
     char* out = bytes.data();
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         out = std::copy(line.begin(), line.end(), out);
         *out++ = '\r';
         *out++ = '\n';
     }
     return bytes;
+}
+
+// Reads the rest of the open file into `out`: as many bytes as the file holds at once, then whatever
+// it has grown by since. False on a read error.
+bool readAll(QFile& file, std::string& out) {
+    const qint64 expected = std::max<qint64>(file.size() - file.pos(), 0);
+    out.resize(static_cast<size_t>(expected));
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = file.read(out.data() + got, expected - got);
+        if (n < 0) return false;
+        if (n == 0) break;  // the file became shorter
+        got += n;
+    }
+    out.resize(static_cast<size_t>(got));
+    const QByteArray rest = file.readAll();
+    out.append(rest.constData(), static_cast<size_t>(rest.size()));
+    return file.error() == QFileDevice::NoError;
 }
 
 }  // namespace
@@ -120,13 +115,11 @@ LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
     ++gml().Revision;
     gml().Undone.clear();  // another log: nothing undone belongs to it
 
+    // The bytes are read straight into the buffer the lines are then kept in.
     QFile file(path);
-    QByteArray bytes;
-    bool readable = file.open(QIODevice::ReadOnly);
-    if (readable) {
-        bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-    }
+    std::string bytes;
+    bool readable = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (readable) readable = readAll(file, bytes);
     if (!readable) {
         const QString reason = file.errorString();
         ResetScribbleLog();
@@ -135,9 +128,8 @@ LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
         return LoadResult::Unreadable;
     }
 
-    if (read) *read = contentsOf(bytes.constData(), bytes.size());
-    splitLines(bytes, lines);
-    bytes.clear();
+    if (read) *read = contentsOf(bytes.data(), static_cast<qint64>(bytes.size()));
+    lines.assignText(std::move(bytes));
     if (lines.size() < 2 || lines[1] != "#2") {
         showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
         ResetScribbleLog();

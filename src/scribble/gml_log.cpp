@@ -90,19 +90,20 @@ void UndoLastObject() {
     ++gml().Revision;
     l.pop_back();  // the "!!" that closes the last object
     // Back to the "!!" in front of the object's kind line; the further lines of a text go with it.
-    ScribbleLines removed;
+    size_t first = l.size();
     for (;;) {
-        if (l.empty()) {
+        if (first == 0) {
             // No object was left (the header went with it): the log starts afresh, and what was
             // undone before can still be redone.
             resetLines();
             return;
         }
-        if (l.back() == "!!") break;
-        removed.push_back(std::move(l.back()));
-        l.pop_back();
+        if (l[first - 1] == "!!") break;
+        --first;
     }
-    std::reverse(removed.begin(), removed.end());
+    ScribbleLines removed;
+    removed.append(l, first, l.size());
+    l.resize(first);
     GmlState& s = gml();
     s.Undone.push_back(std::move(removed));
     --s.ObjectCount;
@@ -112,10 +113,9 @@ void UndoLastObject() {
 void RedoLastObject() {
     GmlState& s = gml();
     if (s.Undone.empty() || s.LogFull) return;
-    ScribbleLines object = std::move(s.Undone.back());
-    s.Undone.pop_back();
     ScribbleLines& l = lines();
-    for (std::string& line : object) l.push_back(std::move(line));
+    l.append(s.Undone.back(), 0, s.Undone.back().size());
+    s.Undone.pop_back();
     endObject();
 }
 
@@ -126,7 +126,7 @@ int LogLineCount() { return static_cast<int>(lines().size()); }
 std::string LogLine(int index) {
     const ScribbleLines& l = lines();
     if (index < 0 || static_cast<size_t>(index) >= l.size()) return {};
-    return l[static_cast<size_t>(index)];
+    return std::string(l[static_cast<size_t>(index)]);
 }
 
 }  // namespace tv

@@ -188,7 +188,7 @@ bool readScribbleObject(const ScribbleLines& lines, size_t& i, ScribbleObject& o
         // a text with line breaks run up to the next "!!".
         size_t last = i + 9;
         o.text.lines.emplace_back(lineAt(lines, last));
-        while (last + 1 < lines.size() && lines[last + 1] != kObjectEnd) o.text.lines.push_back(lines[++last]);
+        while (last + 1 < lines.size() && lines[last + 1] != kObjectEnd) o.text.lines.emplace_back(lines[++last]);
         i = last;
         break;
     }

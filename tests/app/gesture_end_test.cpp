@@ -179,7 +179,7 @@ TEST_P(GestureEndEvery, InterruptedDragLeavesWholeObjectsOnly) {
             EXPECT_EQ(shownAfter.year() * 100 + shownAfter.month(), 200212);
             EXPECT_EQ(objectLines(), expected);
             // The picture is the month's log on a fresh page.
-            const ScribbleLines lines = logLines();
+            const ScribbleLines lines = storeOf(logLines());
             const FreshPage fresh = composeFresh(lines, shownAfter, QSize(page().clientWidth(), page().clientHeight()));
             EXPECT_TRUE(fresh.error.isEmpty()) << fresh.error.toStdString();
             EXPECT_EQ(differingPixels(afterTrigger, fresh.image), 0);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace tv::test {
 
@@ -16,6 +18,9 @@ struct FreshPage {
     int objects = 0;
     QString error;  // what the replay reported, empty when nothing
 };
+
+// Lines read one by one (as AppFixture::logLines gives them) as a log's line store.
+inline ScribbleLines storeOf(const std::vector<std::string>& lines) { return ScribbleLines(lines.begin(), lines.end()); }
 
 // The month drawn onto a white page of `size` with the window's settings and stamps, then `lines`
 // replayed over it.

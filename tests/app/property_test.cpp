@@ -67,7 +67,7 @@ struct Shown {
 // was last drawn from its log, become one line as they were typed.
 ScribbleLines typedLook(const ScribbleLines& lines, int textsAsTyped) {
     ScribbleLines out(lines.begin(), lines.begin() + std::min<size_t>(3, lines.size()));
-    std::vector<ScribbleLines> objects;
+    std::vector<std::vector<std::string>> objects;
     for (size_t i = 3; i < lines.size();) {
         size_t end = i;
         while (end < lines.size() && lines[end] != "!!") ++end;
@@ -76,7 +76,7 @@ ScribbleLines typedLook(const ScribbleLines& lines, int textsAsTyped) {
     }
     int toJoin = textsAsTyped;
     for (auto it = objects.rbegin(); it != objects.rend() && toJoin > 0; ++it) {
-        ScribbleLines& o = *it;
+        std::vector<std::string>& o = *it;
         if (o.empty() || o[0] != "B" || o.size() < 11) continue;
         std::string joined;
         for (size_t k = 9; k + 1 < o.size(); ++k) {
@@ -87,7 +87,8 @@ ScribbleLines typedLook(const ScribbleLines& lines, int textsAsTyped) {
         o.insert(o.begin() + 9, joined);
         --toJoin;
     }
-    for (const ScribbleLines& o : objects) out.insert(out.end(), o.begin(), o.end());
+    for (const std::vector<std::string>& o : objects)
+        for (const std::string& line : o) out.push_back(line);
     return out;
 }
 
@@ -181,7 +182,7 @@ void Property::gestureEnds() {
 void Property::rememberShown() {
     m_sizeLeft[monthKey(m_model.month)] = QSize(page().clientWidth(), page().clientHeight());
     if (m_model.drawing) return;  // a preview or an unfinished stroke is on the page
-    m_shown[monthKey(m_model.month)] = Shown{pageImage(), logLines(), m_textsAsTyped[monthKey(m_model.month)]};
+    m_shown[monthKey(m_model.month)] = Shown{pageImage(), storeOf(logLines()), m_textsAsTyped[monthKey(m_model.month)]};
 }
 
 void Property::pressLeft(QPoint p) {

@@ -139,7 +139,7 @@ TEST_F(RecordTest, EveryKindWrittenAndReadBackMatchesLiveDrawing) {
 
         // The reader gives the fields back and stops on the object's last line.
         const size_t kindLineAt = written.size();
-        written.insert(written.end(), expected.begin(), expected.end());
+        for (const std::string& line : expected) written.push_back(line);
         size_t i = kindLineAt;
         const std::optional<ScribbleObject> read = readScribbleObject(written, i);
         ASSERT_TRUE(read.has_value());

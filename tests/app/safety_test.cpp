@@ -81,7 +81,7 @@ TEST_F(Safety, TextLinesReadingLikeTheSeparatorStayInsideTheirObject) {
         EXPECT_EQ(added[9 + c.stored.size()], "!!");
 
         // Replayed, the objects are exactly those drawn, nothing more; the page shows the same.
-        const FreshPage fresh = composeFresh(all, QDate(2002, 12, 1), QSize(800, 600));
+        const FreshPage fresh = composeFresh(storeOf(all), QDate(2002, 12, 1), QSize(800, 600));
         EXPECT_TRUE(fresh.error.isEmpty()) << fresh.error.toStdString();
         EXPECT_EQ(fresh.objects, drawn);
     }

@@ -27,6 +27,7 @@
 namespace {
 
 using tv::ScribbleLines;
+using Lines = std::vector<std::string>;
 
 constexpr int kMonths[] = {200210, 200211, 200212};
 constexpr int kObjectsPerVisit = 7;
@@ -37,7 +38,7 @@ QString fileName(int month) { return QStringLiteral("MEPO%1.DAT").arg(month); }
 
 // Object j of a month: a pen stroke (or, every fifth object, a text) whose lines depend only on the
 // month and j, so the check can rebuild any state the writer could have saved.
-void appendObject(ScribbleLines& lines, int month, int j) {
+void appendObject(Lines& lines, int month, int j) {
     const int seed = month % 100 * 1000 + j;
     if (j % 5 == 4) {
         lines.insert(lines.end(), {"B", std::to_string(seed * 37 % 16777216), std::to_string(seed * 7919 % 90000000) + "_" +
@@ -56,13 +57,13 @@ void appendObject(ScribbleLines& lines, int month, int j) {
     lines.push_back("!!");
 }
 
-ScribbleLines contentFor(int month, int objects) {
-    ScribbleLines lines = {tv::kLogTitle, "#2", "!!"};
+Lines contentFor(int month, int objects) {
+    Lines lines = {tv::kLogTitle, "#2", "!!"};
     for (int j = 0; j < objects; ++j) appendObject(lines, month, j);
     return lines;
 }
 
-QByteArray bytesOf(const ScribbleLines& lines) {
+QByteArray bytesOf(const Lines& lines) {
     QByteArray bytes;
     for (const std::string& line : lines) {
         bytes.append(line.data(), static_cast<qsizetype>(line.size()));
@@ -103,7 +104,7 @@ int write(const QString& folder) {
             int objects = countObjects(store);
             // Drawing: objects are appended line by line and closed, as the mouse input does.
             for (int k = 0; k < kObjectsPerVisit; ++k, ++objects) {
-                ScribbleLines object;
+                Lines object;
                 appendObject(object, month, objects);
                 object.pop_back();
                 for (const std::string& line : object) tv::AddLogLine(line);

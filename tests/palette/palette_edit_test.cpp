@@ -68,7 +68,7 @@ TEST_F(PaletteTest, BackspaceUndoesOneObjectPerPressAndRedrawsThePage) {
     TWriteForm& f = makeForm();
     const QImage empty = pageWithLog();
     addFilledBox(255, 1, 3, 3, 3);
-    const std::vector<std::string> oneObject = store;
+    const ScribbleLines oneObject = store;
     const QImage withOne = pageWithLog();
     addFilledBox(16711680, 5, 4, 4, 5);
     const QImage withTwo = pageWithLog();
@@ -96,7 +96,7 @@ TEST_F(PaletteTest, BackspaceUndoesOneObjectPerPressAndRedrawsThePage) {
     // Other keys do nothing, but Ctrl+Z undoes here as in the main window, and Ctrl+Y and
     // Ctrl+Shift+Z ask the main window for the redo.
     addFilledBox(255, 1, 1, 2, 2);
-    const std::vector<std::string> withBox = store;
+    const ScribbleLines withBox = store;
     QTest::keyClick(&f, Qt::Key_Delete);
     QTest::keyClick(&f, Qt::Key_Y);
     EXPECT_EQ(gml().ObjectCount, 1);

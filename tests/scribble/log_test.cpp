@@ -40,7 +40,7 @@ TEST_F(LogTest, AddLogLineCutsTheTextIntoLines) {
         ResetScribbleLog();
         AddLogLine(c.text);
         ScribbleLines expected = kHeader;
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.append(c.lines, 0, c.lines.size());
         EXPECT_EQ(store, expected) << "text: " << c.text;
     }
 }
