@@ -180,7 +180,7 @@ QByteArray logBytes(const std::vector<SceneObject>& scene) {
     AttachScribbleLog(lines);
     writeLog(scene);
     QByteArray bytes;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         bytes.append(line.data(), static_cast<qsizetype>(line.size()));
         bytes.append("\r\n");
     }

@@ -6,6 +6,8 @@
 #include "common/numbers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tv {
 namespace {
@@ -33,19 +35,40 @@ PointValue parsePoint(std::string_view line) {
     return {strToInt(line.substr(0, sep)), strToInt(line.substr(sep + 1))};
 }
 
-// One to nine digits after an optional '-', moving `p` past them; false when there is no digit.
-inline bool readPlainNumber(const char*& p, const char* end, int& value) {
-    const bool negative = p != end && *p == '-';
+// One to nine digits after an optional '-' at `p`, in a line ending at `lineEnd`, moving `p` past
+// them; false when there is no digit. The bytes are read eight at a time: up to `bytesEnd` they may be
+// read beyond the line's end (the next lines follow in the same buffer), and what lies beyond the
+// line is taken for no digit.
+inline bool readPlainNumber(const char*& p, const char* lineEnd, const char* bytesEnd, int& value) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const bool negative = p != lineEnd && *p == '-';
     p += negative;
-    const char* const first = p;
-    const char* const limit = end - p > 9 ? p + 9 : end;
-    unsigned v = 0;
-    for (; p != limit; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p) - '0';
-        if (digit > 9) break;
-        v = v * 10 + digit;
+    const size_t inLine = static_cast<size_t>(lineEnd - p);
+    std::uint64_t word = 0;
+    if (bytesEnd - p >= 8) std::memcpy(&word, p, 8);
+    else std::memcpy(&word, p, inLine);  // the buffer's last line: only its own bytes
+    // Each byte as its distance from '0': a digit is 0..9. A byte of 10 or more, or one with the top
+    // bit set, marks a non-digit; the low seven bits are added to separately so no carry crosses
+    // from one byte into the next.
+    const std::uint64_t x = word ^ (kOnes * '0');
+    std::uint64_t stop = (((x & (kOnes * 0x7F)) + kOnes * (0x80 - 10)) | x) & (kOnes * 0x80);
+    if (inLine < 8) stop |= (kOnes * 0x80) << (8 * inLine);
+    const int count = stop ? __builtin_ctzll(stop) / 8 : 8;
+    if (count == 0) return false;
+    // The digits moved to the top, so the bytes below stand for leading zeros, and the eight digits
+    // combined pairwise: tens and units, then hundreds, then ten thousands (least significant last).
+    std::uint64_t v = x << (8 * (8 - count));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+    p += count;
+    if (count == 8 && p != lineEnd) {
+        const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (digit <= 9) {
+            v = v * 10 + digit;
+            ++p;
+        }
     }
-    if (p == first) return false;
     value = negative ? -static_cast<int>(v) : static_cast<int>(v);
     return true;
 }
@@ -53,13 +76,11 @@ inline bool readPlainNumber(const char*& p, const char* end, int& value) {
 // Reads a point line as the log writes it: on each side of the '_' an optional '-' and one to nine
 // digits, nothing else. False for anything else, which then goes by the general rules of parsePoint
 // and continuesPointList (with their messages); a pen stroke's many point lines take this short way.
-inline bool readPlainPoint(std::string_view line, PointValue& out) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
+inline bool readPlainPoint(const char* p, const char* lineEnd, const char* bytesEnd, PointValue& out) {
     int dx = 0, dy = 0;
-    if (!readPlainNumber(p, end, dx) || p == end || *p != '_') return false;
+    if (!readPlainNumber(p, lineEnd, bytesEnd, dx) || p == lineEnd || *p != '_') return false;
     ++p;
-    if (!readPlainNumber(p, end, dy) || p != end) return false;
+    if (!readPlainNumber(p, lineEnd, bytesEnd, dy) || p != lineEnd) return false;
     out = {dx, dy};
     return true;
 }
@@ -161,16 +182,23 @@ bool readScribbleObject(const ScribbleLines& lines, size_t& i, ScribbleObject& o
         o.color = field(1);
         o.width = field(2);
         o.points.push_back(point(3));
-        size_t last = i + 3;
+        size_t last = i + 3;  // a line of the store: point(3) read it
+        const char* const bytes = lines.bytes();
+        const char* const bytesEnd = bytes + lines.byteCount();
         for (;;) {
-            const std::string_view next = lineAt(lines, last + 1);
-            PointValue p;
-            if (!readPlainPoint(next, p)) {
-                if (!continuesPointList(next)) break;
-                p = parsePoint(next);
+            // The point lines as the log writes them, walked straight through the store's bytes.
+            const char* begin = bytes + lines.lineEnd(last);
+            for (PointValue p; last + 1 < lines.size(); ++last) {
+                const char* const end = bytes + lines.lineEnd(last + 1);
+                if (!readPlainPoint(begin, end, bytesEnd, p)) break;
+                o.points.push_back(p);
+                begin = end;
             }
+            // Any other line by the general rules.
+            const std::string_view next = lineAt(lines, last + 1);
+            if (!continuesPointList(next)) break;
+            o.points.push_back(parsePoint(next));
             ++last;
-            o.points.push_back(p);
         }
         i = last;
         break;

@@ -109,8 +109,14 @@ public:
         m_ends.reserve(lines);
         m_bytes.reserve(bytes);
     }
-    // The bytes of all lines, without line ends.
+    // The bytes of all lines one after another, without line ends (byteCount() of them), and where
+    // line i ends among them (the next line begins there): for readers that walk many lines in turn.
+    const char* bytes() const { return m_bytes.data(); }
     size_t byteCount() const { return m_bytes.size(); }
+    size_t lineEnd(size_t i) const {
+        assert(i < m_ends.size());
+        return m_ends[i];
+    }
 
     // Replaces the lines with those the bytes hold, cut at CR LF, a lone LF or a lone CR. A last
     // line without a line end counts; a line end at the very end opens no further line. The bytes

@@ -2,6 +2,9 @@
 #include "scribble_fixture.h"
 
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace tv::test {
 namespace {
@@ -9,6 +12,71 @@ namespace {
 const ScribbleLines kHeader = {kLogTitle, "#2", "!!"};
 
 using LogTest = ScribbleTest;
+
+// The lines of a text read one byte at a time: a line ends at CR LF, a lone LF or a lone CR.
+std::vector<std::string> plainLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::string line;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\r' && text[k] != '\n') {
+            line += text[k];
+            continue;
+        }
+        out.push_back(line);
+        line.clear();
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> linesOf(const ScribbleLines& lines) {
+    std::vector<std::string> out;
+    for (const std::string_view line : lines) out.emplace_back(line);
+    return out;
+}
+
+TEST(ScribbleLinesTest, BytesAreCutIntoTheLinesAPlainReadingGives) {
+    // Line ends of every kind anywhere, also astride the blocks the bytes are scanned in, and bytes
+    // that only resemble them.
+    std::mt19937 random(17);
+    const char alphabet[] = {'a', '7', '\r', '\n', '\x8d', '\x8a', '\0'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 70, 'x');
+        for (char& c : text) c = alphabet[random() % sizeof alphabet];
+        ScribbleLines lines;
+        lines.push_back("left over from before");
+        lines.assignText(text);
+        ASSERT_EQ(linesOf(lines), plainLines(text)) << "round " << round;
+        size_t bytes = 0;
+        for (const std::string_view line : lines) bytes += line.size();
+        EXPECT_EQ(lines.byteCount(), bytes);
+    }
+}
+
+TEST(ScribbleLinesTest, EditsKeepTheOtherLinesAndEqualityComparesLineByLine) {
+    ScribbleLines lines = {"one", "", "three", "four"};
+    lines.pop_back();
+    lines.push_back("4");
+    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{"one", "", "three", "4"}));
+    lines.resize(2);
+    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{"one", ""}));
+    lines.resize(3);
+    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{"one", "", ""}));
+    ScribbleLines other = {"x", "y", "z"};
+    lines.append(other, 1, 3);
+    lines.push_back(lines[0]);  // a line of the store itself
+    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{"one", "", "", "y", "z", "one"}));
+    EXPECT_EQ(lines.back(), "one");
+    lines.clear();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(lines, ScribbleLines{});
+
+    // The same bytes cut differently are other lines.
+    EXPECT_NE((ScribbleLines{"ab", "c"}), (ScribbleLines{"a", "bc"}));
+    EXPECT_NE((ScribbleLines{"ab"}), (ScribbleLines{"ab", ""}));
+    EXPECT_EQ((ScribbleLines{"ab", "c"}), (ScribbleLines{"ab", "c"}));
+}
 
 TEST_F(LogTest, ResetLeavesExactlyTheHeaderAndClearsAFullLog) {
     AddLogLine("A");

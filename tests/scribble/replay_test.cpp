@@ -205,6 +205,16 @@ TEST_F(ReplayTest, PointLinesOfEveryLengthReadAsTheirIntegers) {
     ASSERT_EQ(read->points.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(read->points[k], expected[k]) << cases[k].first;
 
+    // The same as the last line of the log, with no line after it.
+    for (const auto& [text, value] : cases) {
+        const ScribbleLines stroke = {"A", "0", "3", "5_5", text};
+        size_t at = 0;
+        const std::optional<ScribbleObject> last = readScribbleObject(stroke, at);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(at, 4u) << text;
+        EXPECT_EQ(last->points, (std::vector<PointValue>{{5, 5}, value})) << text;
+    }
+
     // What is no pair of integers still ends the list or is reported, however short.
     for (const char* bad : {"-_5", "5_-", "1a_2", "1_2_3", "--1_2", "1_2 "}) {
         SCOPED_TRACE(bad);
