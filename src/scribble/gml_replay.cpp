@@ -22,6 +22,18 @@ constexpr std::int64_t kPixelBand = std::int64_t{1} << 28;
 
 int clampPixel(std::int64_t v) { return static_cast<int>(std::clamp(v, -kPixelBand, kPixelBand)); }
 
+// The pixels of `count` displacements from the position (x, y) on a page of width x height pixels,
+// each the sum of advance() below, rounded. A loop of its own: within the replay's large body the
+// running position was kept in memory rather than in registers.
+[[gnu::noinline]] void penPixels(const PointValue* steps, size_t count, int width, int height, double x, double y,
+                                 QPoint* out) {
+    for (size_t n = 0; n < count; ++n) {
+        x += fromPointUnits(steps[n].dx, width);
+        y += fromPointUnits(steps[n].dy, height);
+        out[n] = QPoint(roundToInt(x), roundToInt(y));
+    }
+}
+
 // The painting of one replay: the target rectangle, the surface and what the objects draw with.
 class Replayer {
 public:
@@ -89,12 +101,10 @@ void Replayer::paintStroke(const ScribbleObject& o) {
     m_canvas.moveTo(roundToInt(pos.x), roundToInt(pos.y));
     if (o.kind == ObjectKind::Pen) {
         // The pen's pixels first, then the whole stroke handed to the surface at once.
-        m_pixels.resize(o.points.size() - 1);
-        for (size_t n = 1; n < o.points.size(); ++n) {
-            pos = advance(pos, o.points[n]);
-            m_pixels[n - 1] = QPoint(roundToInt(pos.x), roundToInt(pos.y));
-        }
-        m_canvas.polylineTo(m_pixels.data(), m_pixels.size());
+        const size_t count = o.points.size();
+        m_pixels.resize(count - 1);
+        penPixels(o.points.data() + 1, count - 1, m_target.width(), m_target.height(), pos.x, pos.y, m_pixels.data());
+        m_canvas.polylineTo(m_pixels.data(), count - 1);
         return;
     }
     for (size_t n = 1; n < o.points.size(); ++n) {
