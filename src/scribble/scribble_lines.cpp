@@ -41,7 +41,15 @@ void ScribbleLines::assignText(std::string bytes) {
     // bytes not yet read), and the next line begins after its line end.
     const auto lineEnd = [&](size_t at) {
         const size_t length = at - start;
-        if (kept != start) std::memmove(data + kept, data + start, length);
+        if (length <= 16 && kept + 16 <= at && start + 16 <= size) {
+            // A short line once the line ends taken out leave room: sixteen bytes copied whole, read
+            // before they are written, the bytes beyond the line landing where it ended.
+            char block[16];
+            std::memcpy(block, data + start, 16);
+            std::memcpy(data + kept, block, 16);
+        } else if (kept != start) {
+            std::memmove(data + kept, data + start, length);
+        }
         kept += length;
         m_ends.push_back(kept);
         start = at + ((data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') ? 2 : 1);

@@ -42,7 +42,7 @@ TEST(ScribbleLinesTest, BytesAreCutIntoTheLinesAPlainReadingGives) {
     std::mt19937 random(17);
     const char alphabet[] = {'a', '7', '\r', '\n', '\x8d', '\x8a', '\0'};
     for (int round = 0; round < 3000; ++round) {
-        std::string text(random() % 70, 'x');
+        std::string text(random() % 200, 'x');
         for (char& c : text) c = alphabet[random() % sizeof alphabet];
         ScribbleLines lines;
         lines.push_back("left over from before");
