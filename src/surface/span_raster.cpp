@@ -121,7 +121,7 @@ private:
 
 template <class Emit>
 void SpanRaster::capsuleSpans(int x0, int y0, int x1, int y1, int width, i64 firstRow, i64 lastRow, i64 minX,
-                              i64 maxX, Emit&& emit) {
+                              i64 maxX, Emit&& span) {
     // Here y0 <= y1, and firstRow..lastRow lie within the capsule's rows.
     prepareEnd(width);
     const int endRows = static_cast<int>(m_endLo.size());
@@ -189,7 +189,7 @@ void SpanRaster::capsuleSpans(int x0, int y0, int x1, int y1, int width, i64 fir
             lo = std::min<i64>(lo, i64{x1} + m_endLo[static_cast<size_t>(j1)]);
             hi = std::max<i64>(hi, i64{x1} + m_endHi[static_cast<size_t>(j1)]);
         }
-        emit(py, std::max(lo, minX), std::min(hi, maxX));
+        span(py, std::max(lo, minX), std::min(hi, maxX));
     }
 }
 
@@ -244,6 +244,56 @@ void SpanRaster::makeStores(Shape& s, qsizetype stride) {
     s.stride = stride;
 }
 
+inline bool SpanRaster::shapeCapsule(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1,
+                                     int width) {
+    if (y1 < y0 || (y1 == y0 && x1 < x0)) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int dx = x1 - x0, dy = y1 - y0;  // both within 2 * kSpanCoordLimit
+    if (width > kShapeWidth || dy > kShapeReach || dx < -kShapeReach || dx > kShapeReach) return false;
+    // A short segment of a narrow pen, as a pen stroke is made of: its spans depend only on the
+    // step and the width, and are worked out once.
+    if (m_shapes.empty()) m_shapes.resize(kShapeCount);
+    Shape& s = m_shapes[static_cast<size_t>(((width - 2) * (kShapeReach + 1) + dy) * (2 * kShapeReach + 1) + dx +
+                                            kShapeReach)];
+    if (s.rows < 0) makeShape(s, width, dx, dy);
+    const int top = y0 + s.firstRow;
+    if (top < 0 || top + s.rows > target.height || x0 + s.minX < 0 || x0 + s.maxX >= target.width) return false;
+    if (ink.invert) {
+        const SpanPair* spans = m_shapeSpans.data() + s.offset;
+        quint32* row = target.bits + static_cast<qsizetype>(top) * target.stride + x0;
+        for (int i = 0; i < s.rows; ++i, row += target.stride) writeSpan(row, spans[i].lo, spans[i].hi, ink);
+        return true;
+    }
+    // Copying: a fixed list of stores of four, two and one pixels, some overlapping within a row, with
+    // no branch on a row's length; a pixel written twice gets the same colour.
+    if (s.stride != target.stride) makeStores(s, target.stride);
+    quint32* const at = target.bits + static_cast<qsizetype>(y0) * target.stride + x0;
+    const quint32 c = ink.colour;
+    const quint32 four[4] = {c, c, c, c};
+    const qsizetype* store = m_stores.data() + s.stores;
+    // The counts are read before the first store: a store through a pixel pointer could otherwise be
+    // taken to change them, and they would be read again after each one.
+    const int fours = s.fours, twos = s.twos, ones = s.ones;
+    for (int k = 0; k < fours; ++k) std::memcpy(at + *store++, four, 16);
+    for (int k = 0; k < twos; ++k) std::memcpy(at + *store++, four, 8);
+    for (int k = 0; k < ones; ++k) at[*store++] = c;
+    return true;
+}
+
+void SpanRaster::polyline(const SpanTarget& target, SpanInk ink, QPoint from, const QPoint* points, size_t count,
+                          int width) {
+    if (width < 2 || target.width <= 0 || target.height <= 0) return;
+    int x = from.x(), y = from.y();
+    for (size_t k = 0; k < count; ++k) {
+        const int toX = points[k].x(), toY = points[k].y();
+        if (!shapeCapsule(target, ink, x, y, toX, toY, width)) capsule(target, ink, x, y, toX, toY, width);
+        x = toX;
+        y = toY;
+    }
+}
+
 void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1, int width) {
     if (width < 2 || target.width <= 0 || target.height <= 0) return;
     if (y1 < y0 || (y1 == y0 && x1 < x0)) {
@@ -252,35 +302,12 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
     }
     const int dx = x1 - x0, dy = y1 - y0;  // both within 2 * kSpanCoordLimit
     if (width <= kShapeWidth && dy <= kShapeReach && dx >= -kShapeReach && dx <= kShapeReach) {
-        // A short segment of a narrow pen, as a pen stroke is made of: its spans depend only on the
-        // step and the width, and are worked out once.
-        if (m_shapes.empty()) m_shapes.resize(kShapeCount);
+        if (shapeCapsule(target, ink, x0, y0, x1, y1, width)) return;
+        // Partly outside the picture: the shape's spans, clipped.
         Shape& s = m_shapes[static_cast<size_t>(((width - 2) * (kShapeReach + 1) + dy) * (2 * kShapeReach + 1) + dx +
                                                 kShapeReach)];
-        if (s.rows < 0) makeShape(s, width, dx, dy);
         const SpanPair* spans = m_shapeSpans.data() + s.offset;
         const int top = y0 + s.firstRow;
-        if (top >= 0 && top + s.rows <= target.height && x0 + s.minX >= 0 && x0 + s.maxX < target.width) {
-            if (ink.invert) {
-                quint32* row = target.bits + static_cast<qsizetype>(top) * target.stride + x0;
-                for (int i = 0; i < s.rows; ++i, row += target.stride) writeSpan(row, spans[i].lo, spans[i].hi, ink);
-                return;
-            }
-            // Copying: a fixed list of stores of four, two and one pixels, some overlapping within
-            // a row, with no branch on a row's length; a pixel written twice gets the same colour.
-            if (s.stride != target.stride) makeStores(s, target.stride);
-            quint32* const at = target.bits + static_cast<qsizetype>(y0) * target.stride + x0;
-            const quint32 c = ink.colour;
-            const quint32 four[4] = {c, c, c, c};
-            const qsizetype* store = m_stores.data() + s.stores;
-            // The counts are read before the first store: a store through a pixel pointer could
-            // otherwise be taken to change them, and they would be read again after each one.
-            const int fours = s.fours, twos = s.twos, ones = s.ones;
-            for (int k = 0; k < fours; ++k) std::memcpy(at + *store++, four, 16);
-            for (int k = 0; k < twos; ++k) std::memcpy(at + *store++, four, 8);
-            for (int k = 0; k < ones; ++k) at[*store++] = c;
-            return;
-        }
         for (int i = std::max(0, -top); i < s.rows && top + i < target.height; ++i) {
             const int lo = std::max(spans[i].lo + x0, 0), hi = std::min(spans[i].hi + x0, target.width - 1);
             if (lo <= hi) writeSpan(target.bits + static_cast<qsizetype>(top + i) * target.stride, lo, hi, ink);

@@ -3,6 +3,7 @@
 // per shape, so a shape inverted twice leaves the picture as it was.
 #pragma once
 
+#include <QPoint>
 #include <QtGlobal>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // pixel on the point, an even pen lies symmetrically around it. A line along a row or a column
     // therefore covers exactly `width` rows or columns. Coordinates within kSpanCoordLimit.
     void capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1, int width);
+    // The capsules from `from` to the first point and from each point to the next, as capsule()
+    // draws them: a pen stroke. All points within kSpanCoordLimit.
+    void polyline(const SpanTarget& target, SpanInk ink, QPoint from, const QPoint* points, size_t count, int width);
 
     // Every pixel of the rectangle of columns left..right and rows top..bottom (inclusive), clipped.
     static void fillBox(const SpanTarget& target, SpanInk ink, int left, int top, int right, int bottom);
@@ -43,11 +47,11 @@ public:
 private:
     using i64 = std::int64_t;
 
-    // Calls emit(row, first, last) for the rows firstRow..lastRow of a capsule with y0 <= y1, the
+    // Calls span(row, first, last) for the rows firstRow..lastRow of a capsule with y0 <= y1, the
     // columns limited to minX..maxX (first > last where nothing is left).
     template <class Emit>
     void capsuleSpans(int x0, int y0, int x1, int y1, int width, i64 firstRow, i64 lastRow, i64 minX, i64 maxX,
-                      Emit&& emit);
+                      Emit&& span);
 
     // The capsule from (0, 0) to (dx, dy), worked out on first use, for widths up to kShapeWidth
     // and steps up to kShapeReach with dy >= 0: its spans (row i is firstRow + i, its columns
@@ -70,6 +74,9 @@ private:
     static constexpr int kShapeReach = 24;
     static constexpr int kShapeCount = (kShapeWidth - 1) * (kShapeReach + 1) * (2 * kShapeReach + 1);
     void makeShape(Shape& shape, int width, int dx, int dy);
+    // A capsule of a narrow pen and a short step whose pixels all lie within the picture, drawn from
+    // its worked-out shape; false, drawing nothing, for any other.
+    bool shapeCapsule(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1, int width);
     void makeStores(Shape& shape, qsizetype stride);
 
     // The round end of the current width: for each row offset j from the end's pixel row, the first

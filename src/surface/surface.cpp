@@ -161,6 +161,12 @@ void Surface::polylineTo(const QPoint* points, size_t count) {
     QPoint from;
     std::memcpy(static_cast<void*>(&from), &m_penPos, sizeof from);  // read whole, as lineTo does
     bool fromInBand = inBand(from);
+    if (fromInBand && std::all_of(points, points + count, inBand)) {
+        // The whole stroke within the band, as nearly every stroke is: drawn in one call.
+        spans->raster.polyline(spans->target, ink, from, points, count, drawn);
+        std::memcpy(static_cast<void*>(&m_penPos), &points[count - 1], sizeof from);
+        return;
+    }
     for (size_t k = 0; k < count; ++k) {
         const QPoint to = points[k];
         const bool toInBand = inBand(to);

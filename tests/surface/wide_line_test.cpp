@@ -243,7 +243,8 @@ TEST(WideLine, AStrokeHandedOverWholeDrawsAsItsSegmentsOneByOne) {
     // Strokes of the usual small steps, with points on and past every edge, far outside the picture
     // and beyond the band the rasteriser clips to, in both modes, at widths that take every path
     // (the painter's one-pixel line, the worked-out short shapes, the general capsule) and at a
-    // line scale that widens them.
+    // line scale that widens them. Every other stroke stays within the band, as nearly every stroke
+    // drawn does, and is drawn in one go.
     const int w = 90, h = 70;
     QRandomGenerator rng(4242);
     auto in = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(static_cast<quint32>(hi - lo + 1))); };
@@ -258,13 +259,14 @@ TEST(WideLine, AStrokeHandedOverWholeDrawsAsItsSegmentsOneByOne) {
                           {60, PenMode::Invert, 1.0}};
     for (const Case& c : cases) {
         int changed = 0;  // rounds whose stroke changed the picture (some only pass far outside)
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 12; ++round) {
+            const bool farOut = round % 2 == 0;
             std::vector<QPoint> points;
             QPoint p(in(-10, w + 10), in(-10, h + 10));
             const QPoint start = p;
             for (int k = 0; k < 40; ++k) {
                 const int kind = in(0, 19);
-                if (kind == 0) p = QPoint(in(-3000000, 3000000), in(-3000000, 3000000));  // far out, past the band
+                if (kind == 0 && farOut) p = QPoint(in(-3000000, 3000000), in(-3000000, 3000000));  // past the band
                 else if (kind == 1) p = QPoint(in(-1, w), in(-1, h));                      // back near the picture
                 else if (kind == 2) p = QPoint(p.x(), p.y());                              // a dot
                 else p += QPoint(in(-12, 12), in(-8, 8));
@@ -286,7 +288,7 @@ TEST(WideLine, AStrokeHandedOverWholeDrawsAsItsSegmentsOneByOne) {
             ASSERT_EQ(whole, one) << "width " << c.width << ", round " << round;
             changed += whole != before;
         }
-        EXPECT_GE(changed, 4) << "width " << c.width;
+        EXPECT_GE(changed, 8) << "width " << c.width;
     }
 }
 
