@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <future>
 
 namespace tv {
 namespace {
@@ -228,6 +229,12 @@ void TCalForm::FormCreate() {
         return;
     }
     DataFolder = m_session->dataFolder();
+    // The stamp pictures are read on a second thread while the folder is locked, the holidays are
+    // loaded and the window is placed; they are taken, and a picture that cannot be read is
+    // reported, at their own step below. A start that stops before that step waits for them first.
+    // Without a thread to spare they are read at that step.
+    std::future<void> stamps = std::async(std::launch::async | std::launch::deferred,
+                                          [session = m_session.get()] { session->loadStamps(); });
 
     m_lock = std::make_unique<DataFolderLock>(DataFolder);
     if (!m_lock->acquired()) {
@@ -252,7 +259,7 @@ void TCalForm::FormCreate() {
 
     MainImg->resizeBitmap();
     PageBitmap = CleanPage{};
-    loadStamps();
+    guarded([&] { stamps.get(); });
 
     drawing() = DrawingState();
     HandleMode = -1;
@@ -276,10 +283,6 @@ void TCalForm::FormCreate() {
     m_backgroundSave->start();
     m_startedCleanly = drawn;
     SkipResize = false;
-}
-
-void TCalForm::loadStamps() {
-    guarded([&] { m_session->loadStamps(); });
 }
 
 QString TCalForm::clockText(const QLocale& locale, const QDateTime& when) {

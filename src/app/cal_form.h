@@ -176,7 +176,6 @@ private:
     enum class ResizeRedraw { WhenSizeChanged, Always };
     void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
     void layoutControls();
-    void loadStamps();
     // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass.
     void composeMonth();
     // The month shown drawn again from the log in memory (nothing saved or loaded).
