@@ -55,17 +55,21 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, 
 TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
     : QWidget(parent), m_today(options.today), m_backgroundSaveDelayMs(std::max(options.backgroundSaveDelayMs, 1)) {
     setWindowTitle(applicationTitle());
-    QFont f(installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
-    f.setPixelSize(12);
-    setFont(f);
-    buildControls();
     SessionOptions session;
     session.programFile = options.programFile;
     session.keepDefaultDataFolder = true;
     session.today = options.today;
     m_session = std::make_unique<Session>(std::move(session));
     IniMain = &m_session->settings();
-    FormCreate();
+    FormCreate(options.beforeFonts);
+}
+
+void TCalForm::buildWindow(const std::function<void()>& beforeFonts) {
+    if (beforeFonts) beforeFonts();
+    QFont f(installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
+    f.setPixelSize(12);
+    setFont(f);
+    buildControls();
 }
 
 TCalForm::~TCalForm() {
@@ -215,7 +219,7 @@ QPlainTextEdit* TCalForm::InputMemo() {
     return m_inputMemo;
 }
 
-void TCalForm::FormCreate() {
+void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     SkipResize = true;
     // The settings, then the data folder they name: the stored one when it exists, else the one resolved
     // ("calendar" beside the program or the user's), which is made when missing so that a first run can
@@ -226,6 +230,7 @@ void TCalForm::FormCreate() {
         dialogs().message(this, MessageIcon::Warning, m_session->placeError());
         m_closed = true;
         m_refused = true;
+        buildWindow(beforeFonts);  // a window that is never used, whole all the same
         return;
     }
     DataFolder = m_session->dataFolder();
@@ -246,12 +251,17 @@ void TCalForm::FormCreate() {
         m_closed = true;
         m_refused = true;
         SkipResize = true;
+        buildWindow(beforeFonts);
         return;
     }
 
     removeKilledSaveLeftovers();
     m_session->bindRenderer();
     guarded([&] { m_session->loadHolidays(); });
+
+    // The window's controls: the steps above need no font, so they run while the program's font
+    // configuration may still be loading.
+    buildWindow(beforeFonts);
 
     // Place the window as it was left.
     applyPlace();

@@ -43,6 +43,9 @@ struct StartOptions {
     std::optional<QDate> today;  // unset: the system date
     // How long the log must rest after its last change before it is saved in the background.
     int backgroundSaveDelayMs = 3000;
+    // Called once before the window first asks for a font (the program waits there for the font
+    // configuration it loads on a second thread); the start's steps that need no font come first.
+    std::function<void()> beforeFonts = {};
 };
 
 class TCalForm : public QWidget, public PaletteHost {
@@ -167,7 +170,8 @@ protected:
 
 private:
     void buildControls();
-    void FormCreate();
+    void FormCreate(const std::function<void()>& beforeFonts);
+    void buildWindow(const std::function<void()>& beforeFonts);
     // False when the user chose to stay after the month could not be saved.
     bool FormClose();
     // Asked after a failed save at close: true when the user quits all the same (never asked when

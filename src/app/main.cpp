@@ -28,7 +28,9 @@ QIcon appIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The font configuration is read on a second thread while the application object is made.
+    // The font configuration is read on a second thread while the application object is made and
+    // the start's first steps (settings, data folder, holidays) run; the window waits for it before
+    // its first font.
     tv::FontConfigurationPreload fontConfiguration;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovimarelsky"));
@@ -43,8 +45,9 @@ int main(int argc, char** argv) {
     // A session that ends, `kill`, Ctrl+C or a closed terminal close the program as the user closes
     // it, also when the signal comes while the windows are being built (it waits for the event loop).
     tv::SignalWatch signalWatch;
-    fontConfiguration.wait();  // the windows ask for their fonts from here on
-    tv::AppWindows windows(tv::StartOptions{QApplication::applicationFilePath(), std::nullopt});
+    tv::StartOptions start{QApplication::applicationFilePath(), std::nullopt};
+    start.beforeFonts = [&fontConfiguration] { fontConfiguration.wait(); };
+    tv::AppWindows windows(start);
     if (windows.main().refused()) return 1;
     tv::installOrderlyEnd(windows, signalWatch);
     windows.main().show();
