@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <mutex>
+#include <system_error>
 
 #ifdef TV_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -74,8 +75,11 @@ void registerFontSubstitutions() {
 FontConfigurationPreload::FontConfigurationPreload() {
 #ifdef TV_HAVE_FONTCONFIG
     // Fontconfig is thread-safe; should Qt ask for the configuration before it is loaded here, it
-    // loads it as well and one of the two is kept.
-    m_thread = std::thread([] { FcInit(); });
+    // loads it as well and one of the two is kept. Without a thread to spare, Qt loads it alone.
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
 #endif
 }
 
