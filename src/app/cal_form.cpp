@@ -184,8 +184,7 @@ void TCalForm::buildControls() {
     });
 
     // The window sees every key before its controls do.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    watchKeysOf(this);
     layoutControls();
 }
 
@@ -203,6 +202,11 @@ void TCalForm::layoutControls() {
 
 QDate TCalForm::today() const { return m_today ? *m_today : QDate::currentDate(); }
 
+void TCalForm::watchKeysOf(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* w : widget->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
 QPlainTextEdit* TCalForm::InputMemo() {
     if (m_inputMemo) return m_inputMemo;
     m_inputMemo = new QPlainTextEdit(this);
@@ -213,9 +217,7 @@ QPlainTextEdit* TCalForm::InputMemo() {
     m_inputMemo->setMinimumSize(0, 0);
     m_inputMemo->hide();
     m_inputMemo->stackUnder(bvlPos);  // under its handles, over the picture
-    // The window sees every key before its controls do, the box's own parts too.
-    m_inputMemo->installEventFilter(this);
-    for (QWidget* w : m_inputMemo->findChildren<QWidget*>()) w->installEventFilter(this);
+    watchKeysOf(m_inputMemo);
     return m_inputMemo;
 }
 

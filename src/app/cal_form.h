@@ -271,6 +271,8 @@ private:
     QPlainTextEdit* m_inputMemo = nullptr;  // null until the text box is made
     QDate m_pickedMonth;  // the picker's year and month while it is not made (the first of the month)
     MonthPicker& monthPicker();
+    // The window sees every key before the widget and its parts do (controls made after the start too).
+    void watchKeysOf(QWidget* widget);
     // The year (brought into 1950..2099 as sedYY does) and month the picker holds, made or not.
     void setPickedMonth(int year, int month);
     QDate pickedMonth();

@@ -62,9 +62,7 @@ TCalForm::MonthPicker& TCalForm::monthPicker() {
     bar->insertWidget(bar->indexOf(btnCalChg) + 1, panel);
     connect(choose, &QPushButton::clicked, this, [this] { btnSelYMClick(); });
     connect(today, &QPushButton::clicked, this, [this] { btnNowClick(); });
-    // The window sees every key before its controls do, these too.
-    panel->installEventFilter(this);
-    for (QWidget* w : panel->findChildren<QWidget*>()) w->installEventFilter(this);
+    watchKeysOf(panel);
     m_picker = MonthPicker{panel, year, month, choose, today};
     if (m_pickedMonth.isValid()) {
         year->setValue(m_pickedMonth.year());
