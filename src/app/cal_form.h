@@ -8,6 +8,7 @@
 #include "palette/tool.h"
 #include "render/month_page.h"
 #include "scribble/gml.h"
+#include "scribble/read_ahead.h"
 
 #include <QDate>
 #include <QWidget>
@@ -192,6 +193,9 @@ private:
     void redrawAfterLogChange();
     // The layers set to lie over the scribbles, drawn over them again.
     void coverScribbles();
+    // Starts reading the file of the month about to be shown (when it is another month's and large
+    // enough to be worth a thread), while the month left is saved and the page drawn.
+    void readMonthAhead(QDate month);
     // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
     // What was loaded, when the file was loaded and stays in place.
     std::optional<FileContents> loadMonthFile();
@@ -257,6 +261,8 @@ private:
     std::unique_ptr<DataFolderLock> m_lock;
     ScribbleLines SaveString;
     CleanPage PageBitmap;
+    std::unique_ptr<MonthReadAhead> m_readAhead;  // the month about to be shown, while it is read
+    quint64 m_readAheadRevision = 0;              // the log's revision once its lines were bound
     QString DataFolder;
     QString CurrentDataFile;
     QDate CurrentDate;

@@ -97,10 +97,32 @@ QString TCalForm::refusedFileName(const QString& dataFile) {
     return name;
 }
 
+void TCalForm::readMonthAhead(QDate month) {
+    m_readAhead.reset();
+    // A file of a few objects is read in less time than a thread takes to start.
+    constexpr qint64 kReadAheadBytes = 32 * 1024;
+    if (month.year() == CurrentDate.year() && month.month() == CurrentDate.month()) return;  // saved first
+    const QString path = MonthDataFile(DataFolder, month.year(), month.month());
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() < kReadAheadBytes) return;
+    m_readAhead = MonthReadAhead::start(path, QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight()));
+}
+
 std::optional<FileContents> TCalForm::loadMonthFile() {
-    if (!QFileInfo::exists(CurrentDataFile)) return std::nullopt;
+    // A file read ahead is taken when it is this one; otherwise, or when the reading failed other
+    // than by the file's fault, the file is read now.
+    std::optional<MonthFileRead> ahead;
+    if (m_readAhead && m_readAhead->path() == CurrentDataFile) ahead = m_readAhead->takeFile();
+    if (!QFileInfo::exists(CurrentDataFile)) {
+        m_readAhead.reset();
+        return std::nullopt;
+    }
     FileContents read;
-    const LoadResult result = LoadScribbleLog(CurrentDataFile, &read);
+    const LoadResult result = ahead ? InstallScribbleLog(CurrentDataFile, std::move(*ahead), &read)
+                                    : LoadScribbleLog(CurrentDataFile, &read);
+    // Its plan serves the replay only while the lines it was made from are the ones bound.
+    if (ahead && result == LoadResult::Loaded) m_readAheadRevision = gml().Revision;
+    else m_readAhead.reset();
     if (result == LoadResult::Loaded) return read;
     // The log now holds only its header and would replace the file at the next save. The refused file
     // is kept under another name first, so nothing the user wrote is lost.
@@ -115,6 +137,11 @@ void TCalForm::composeParts(unsigned parts) {
     request.page = QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     request.target = PageTarget::Screen;
     request.scribbles = scribbles();
+    if (m_readAhead && m_readAheadRevision == gml().Revision) {
+        // The lines bound are the ones read ahead: their plan is waited for after the first pass.
+        MonthReadAhead* ahead = m_readAhead.get();
+        request.scribbles.plan = [ahead] { return ahead->plan(); };
+    }
     request.cleanPage = &PageBitmap;
     Surface& s = MainImg->surface();
     ReplayResult found;
@@ -139,6 +166,7 @@ void TCalForm::composeMonth() {
     // shown, even when drawing fails half way; the error is reported by the caller.
     ResetScribbleLog();
     CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
+    const auto done = qScopeGuard([this] { m_readAhead.reset(); });  // used, or not this month's
     const std::optional<FileContents> loaded = loadMonthFile();
     rememberMonthFile(loaded);
     const auto show = qScopeGuard([this] { MainImg->showChanged(); });
@@ -159,7 +187,9 @@ void TCalForm::btnSelYMClick() {
     if (m_closed || !m_logBound) return;
     if (m_picker.panel) m_picker.panel->hide();
     const QDate target = pickedMonth();
+    readMonthAhead(target);
     if (!saveMonth()) {
+        m_readAhead.reset();
         // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
         // window stays on that month, redrawn at the current size, so the user can try again later.
         setPickedMonth(CurrentDate.year(), CurrentDate.month());

@@ -1,6 +1,7 @@
 #include "render/month_page.h"
 
 #include "common/errors.h"
+#include "scribble/replay_plan.h"
 #include "surface/bitmap.h"
 #include "surface/paper_page.h"
 
@@ -98,7 +99,9 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
             sources.cleanPage = [clean]() -> const CleanPage& { return *clean; };
         }
         try {
-            replayScribbles(canvas, *request.scribbles.lines, request.page, sources, found);
+            const ReplayPlan* plan = request.scribbles.plan ? request.scribbles.plan() : nullptr;
+            if (plan && plan->target == request.page) PaintReplayPlan(canvas, *plan, sources, found);
+            else replayScribbles(canvas, *request.scribbles.lines, request.page, sources, found);
         } catch (const ConversionError&) {
             // A damaged object: the replay painted all the others, so the page is finished as well.
             if (!error) replayError = std::current_exception();

@@ -71,6 +71,17 @@ enum class LoadResult { Loaded, BadMark, Unreadable };
 bool SaveScribbleLog(const QString& path, FileContents* written = nullptr);
 // The messages are shown here too; `read` is filled whenever the file's bytes were read.
 LoadResult LoadScribbleLog(const QString& path, FileContents* read = nullptr);
+// A data file's bytes read and cut into lines, touching nothing else: it may be done on another
+// thread, ahead of the load that takes it.
+struct MonthFileRead {
+    bool readable = false;
+    QString error;  // why the file could not be read
+    ScribbleLines lines;
+    FileContents contents;
+};
+MonthFileRead ReadMonthFile(const QString& path);
+// LoadScribbleLog with the file already read (from `path`): binds its lines, or shows the messages.
+LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileContents* read = nullptr);
 
 // The page the eraser copies squares of, as it was drawn before any scribble, and the square's size.
 // The screen keeps it as runs of equal pixels (`runs`), or as a picture (`image`) where runs would
@@ -111,11 +122,17 @@ struct ReplayResult {
 void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& target, const ReplaySources& sources,
                      ReplayResult& found);
 
+struct ReplayPlan;  // scribble/replay_plan.h
+
 // The scribbles of a page: the log's lines and the stamps they use.
 struct PageScribbles {
     const ScribbleLines* lines = nullptr;  // null: no scribbles
     const StampImages* stampPictures = nullptr;
     const StampImages* stampMasks = nullptr;
+    // The same lines already read for a target rectangle (a month read ahead), asked for once the
+    // page under the scribbles is drawn; used when the page is that rectangle, otherwise (or when
+    // it gives none) the lines are read again.
+    std::function<const ReplayPlan*()> plan;
 };
 
 // Paints the bound log onto the surface, scaled to (XOffset, YOffset, Width, Height), with the

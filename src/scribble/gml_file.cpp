@@ -109,33 +109,45 @@ bool SaveScribbleLog(const QString& path, FileContents* written) {
     return false;
 }
 
-LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
+MonthFileRead ReadMonthFile(const QString& path) {
+    MonthFileRead result;
+    // The bytes are read straight into the buffer the lines are then kept in.
+    QFile file(path);
+    std::string bytes;
+    result.readable = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (result.readable) result.readable = readAll(file, bytes);
+    if (!result.readable) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.contents = contentsOf(bytes.data(), static_cast<qint64>(bytes.size()));
+    result.lines.assignText(std::move(bytes));
+    return result;
+}
+
+LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileContents* read) {
     ScribbleLines& lines = *gml().store;
     lines.clear();
     ++gml().Revision;
     gml().Undone.clear();  // another log: nothing undone belongs to it
-
-    // The bytes are read straight into the buffer the lines are then kept in.
-    QFile file(path);
-    std::string bytes;
-    bool readable = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (readable) readable = readAll(file, bytes);
-    if (!readable) {
-        const QString reason = file.errorString();
+    if (!file.readable) {
         ResetScribbleLog();
         showMessage(MessageIcon::Error,
-                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, reason));
+                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, file.error));
         return LoadResult::Unreadable;
     }
-
-    if (read) *read = contentsOf(bytes.data(), static_cast<qint64>(bytes.size()));
-    lines.assignText(std::move(bytes));
+    if (read) *read = file.contents;
+    lines = std::move(file.lines);
     if (lines.size() < 2 || lines[1] != "#2") {
         showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
         ResetScribbleLog();
         return LoadResult::BadMark;
     }
     return LoadResult::Loaded;
+}
+
+LoadResult LoadScribbleLog(const QString& path, FileContents* read) {
+    return InstallScribbleLog(path, ReadMonthFile(path), read);
 }
 
 QString MonthFileStem(int year, int month) {

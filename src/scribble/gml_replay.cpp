@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/numbers.h"
 #include "scribble/gml_record.h"
+#include "scribble/replay_plan.h"
 #include "scribble/scribble_paint.h"
 
 #include <algorithm>
@@ -73,7 +74,6 @@ private:
     const ReplaySources& m_sources;
     const CleanPage* m_cleanPage = nullptr;
     bool m_cleanPageAsked = false;
-    std::vector<QPoint> m_pixels;  // the points of the pen stroke painted, kept for the next one
 };
 
 void Replayer::paint(const ScribbleObject& o) {
@@ -94,19 +94,12 @@ const CleanPage* Replayer::cleanPage() {
     return m_cleanPage;
 }
 
-// Pen and eraser: move to the first point, then a segment, or the eraser's square, at every further one.
+// Eraser: move to the first point, then the eraser's square at every further one. (A pen stroke is
+// planned as pixels and painted with the other strokes around it: PaintReplayPlan.)
 void Replayer::paintStroke(const ScribbleObject& o) {
     setPen(o);
     Pos pos = firstPoint(o.points.front());
     m_canvas.moveTo(roundToInt(pos.x), roundToInt(pos.y));
-    if (o.kind == ObjectKind::Pen) {
-        // The pen's pixels first, then the whole stroke handed to the surface at once.
-        const size_t count = o.points.size();
-        m_pixels.resize(count - 1);
-        penPixels(o.points.data() + 1, count - 1, m_target.width(), m_target.height(), pos.x, pos.y, m_pixels.data());
-        m_canvas.polylineTo(m_pixels.data(), count - 1);
-        return;
-    }
     for (size_t n = 1; n < o.points.size(); ++n) {
         pos = advance(pos, o.points[n]);
         const int x = roundToInt(pos.x);
@@ -172,19 +165,19 @@ void Replayer::paintStamp(const ScribbleObject& o) {
 
 }  // namespace
 
-void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& target, const ReplaySources& sources,
-                     ReplayResult& found) {
-    found = ReplayResult{};
+ReplayPlan PlanReplay(const ScribbleLines& lines, const QRect& target) {
+    ReplayPlan plan;
+    plan.target = target;
+    ReplayResult& found = plan.found;
     if (lines.size() < 2 || lines[1] != "#2") {
         found.formatMarkValid = false;
-        return;
+        return plan;
     }
-    Replayer replayer(canvas, target, sources);
+    const int width = target.width(), height = target.height();
     // Each "!!" is followed by the kind line of an object; every other line between objects is passed
     // over. An object with a field that is no integer is passed over too, so one damaged object does
     // not hide the objects after it: it still counts (undo takes it away as one object), and the first
     // such error is thrown once the whole log is painted, so a display reports it once.
-    std::exception_ptr firstError;
     ScribbleObject object;  // each object is read into it in turn, its lists kept for the next
     size_t i = 1;
     while (i < lines.size()) {
@@ -194,11 +187,25 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
             if (i < lines.size()) {
                 try {
                     if (readScribbleObject(lines, i, object)) {
-                        replayer.paint(object);
+                        if (object.kind == ObjectKind::Pen) {
+                            // The pen's pixels now: painting then only draws them.
+                            const PointValue& p = object.points.front();
+                            const double x = target.left() + fromPointUnits(p.dx, width);
+                            const double y = target.top() + fromPointUnits(p.dy, height);
+                            const size_t first = plan.pixels.size(), count = object.points.size() - 1;
+                            plan.pixels.resize(first + 1 + count);
+                            plan.pixels[first] = QPoint(roundToInt(x), roundToInt(y));
+                            penPixels(object.points.data() + 1, count, width, height, x, y, &plan.pixels[first + 1]);
+                            plan.steps.push_back({true, plan.pens.size(), found.objectCount});
+                            plan.pens.push_back({object.color, object.width, first, count});
+                        } else {
+                            plan.steps.push_back({false, plan.others.size(), found.objectCount});
+                            plan.others.push_back(object);
+                        }
                         ++found.objectCount;
                     }
                 } catch (const ConversionError&) {
-                    if (!firstError) firstError = std::current_exception();
+                    if (!plan.firstError) plan.firstError = std::current_exception();
                     ++found.objectCount;
                     // The damaged object's reading may have run over the next "!!": look for it
                     // again from the object's own kind line.
@@ -212,7 +219,40 @@ void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& t
             break;
         }
     }
-    if (firstError) std::rethrow_exception(firstError);
+    return plan;
+}
+
+void PaintReplayPlan(Surface& canvas, const ReplayPlan& plan, const ReplaySources& sources, ReplayResult& found) {
+    found = ReplayResult{};
+    if (!plan.found.formatMarkValid) {
+        found = plan.found;
+        return;
+    }
+    Replayer replayer(canvas, plan.target, sources);
+    // Strokes that follow one another are handed to the surface together, as one batch.
+    std::vector<PenStroke> batch;
+    for (size_t k = 0; k < plan.steps.size();) {
+        const ReplayPlan::Step& step = plan.steps[k];
+        found.objectCount = step.countBefore;
+        if (!step.pen) {
+            replayer.paint(plan.others[step.index]);
+            ++k;
+            continue;
+        }
+        batch.clear();
+        for (; k < plan.steps.size() && plan.steps[k].pen; ++k) {
+            const ReplayPlan::Pen& pen = plan.pens[plan.steps[k].index];
+            batch.push_back({pen.color, pen.width, plan.pixels[pen.first], plan.pixels.data() + pen.first + 1, pen.count});
+        }
+        canvas.penStrokes(batch.data(), batch.size());
+    }
+    found = plan.found;
+    if (plan.firstError) std::rethrow_exception(plan.firstError);
+}
+
+void replayScribbles(Surface& canvas, const ScribbleLines& lines, const QRect& target, const ReplaySources& sources,
+                     ReplayResult& found) {
+    PaintReplayPlan(canvas, PlanReplay(lines, target), sources, found);
 }
 
 void CountScribbleLog(const ReplayResult& found) {

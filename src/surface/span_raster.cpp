@@ -259,17 +259,19 @@ inline bool SpanRaster::shapeCapsule(const SpanTarget& target, SpanInk ink, int 
                                             kShapeReach)];
     if (s.rows < 0) makeShape(s, width, dx, dy);
     const int top = y0 + s.firstRow;
-    if (top < 0 || top + s.rows > target.height || x0 + s.minX < 0 || x0 + s.maxX >= target.width) return false;
+    if (top < target.firstRow || top + s.rows > target.firstRow + target.height || x0 + s.minX < 0 ||
+        x0 + s.maxX >= target.width)
+        return false;
     if (ink.invert) {
         const SpanPair* spans = m_shapeSpans.data() + s.offset;
-        quint32* row = target.bits + static_cast<qsizetype>(top) * target.stride + x0;
+        quint32* row = target.bits + static_cast<qsizetype>(top - target.firstRow) * target.stride + x0;
         for (int i = 0; i < s.rows; ++i, row += target.stride) writeSpan(row, spans[i].lo, spans[i].hi, ink);
         return true;
     }
     // Copying: a fixed list of stores of four, two and one pixels, some overlapping within a row, with
     // no branch on a row's length; a pixel written twice gets the same colour.
     if (s.stride != target.stride) makeStores(s, target.stride);
-    quint32* const at = target.bits + static_cast<qsizetype>(y0) * target.stride + x0;
+    quint32* const at = target.bits + static_cast<qsizetype>(y0 - target.firstRow) * target.stride + x0;
     const quint32 c = ink.colour;
     const quint32 four[4] = {c, c, c, c};
     const qsizetype* store = m_stores.data() + s.stores;
@@ -286,9 +288,14 @@ void SpanRaster::polyline(const SpanTarget& target, SpanInk ink, QPoint from, co
                           int width) {
     if (width < 2 || target.width <= 0 || target.height <= 0) return;
     int x = from.x(), y = from.y();
+    // A segment whose rows, round ends included, all lie above or below the target's is passed over
+    // at once: drawing a stroke into a band of the picture meets many of them.
+    const int reach = width / 2 + 1;
+    const int above = target.firstRow - reach, below = target.firstRow + target.height + reach;
     for (size_t k = 0; k < count; ++k) {
         const int toX = points[k].x(), toY = points[k].y();
-        if (!shapeCapsule(target, ink, x, y, toX, toY, width)) capsule(target, ink, x, y, toX, toY, width);
+        const bool outside = (y < above && toY < above) || (y >= below && toY >= below);
+        if (!outside && !shapeCapsule(target, ink, x, y, toX, toY, width)) capsule(target, ink, x, y, toX, toY, width);
         x = toX;
         y = toY;
     }
@@ -308,28 +315,34 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
                                                 kShapeReach)];
         const SpanPair* spans = m_shapeSpans.data() + s.offset;
         const int top = y0 + s.firstRow;
-        for (int i = std::max(0, -top); i < s.rows && top + i < target.height; ++i) {
+        const int end = target.firstRow + target.height;
+        for (int i = std::max(0, target.firstRow - top); i < s.rows && top + i < end; ++i) {
             const int lo = std::max(spans[i].lo + x0, 0), hi = std::min(spans[i].hi + x0, target.width - 1);
-            if (lo <= hi) writeSpan(target.bits + static_cast<qsizetype>(top + i) * target.stride, lo, hi, ink);
+            if (lo <= hi)
+                writeSpan(target.bits + static_cast<qsizetype>(top + i - target.firstRow) * target.stride, lo, hi, ink);
         }
         return;
     }
     prepareEnd(width);
-    const i64 firstRow = std::max<i64>(i64{y0} + m_endFirstRow, 0);
-    const i64 lastRow = std::min<i64>(i64{y1} + m_endFirstRow + static_cast<i64>(m_endLo.size()) - 1, target.height - 1);
+    const i64 firstRow = std::max<i64>(i64{y0} + m_endFirstRow, target.firstRow);
+    const i64 lastRow = std::min<i64>(i64{y1} + m_endFirstRow + static_cast<i64>(m_endLo.size()) - 1,
+                                      i64{target.firstRow} + target.height - 1);
     if (firstRow > lastRow) return;
     capsuleSpans(x0, y0, x1, y1, width, firstRow, lastRow, 0, target.width - 1, [&](i64 py, i64 lo, i64 hi) {
-        if (lo <= hi) writeSpan(target.bits + py * target.stride, static_cast<int>(lo), static_cast<int>(hi), ink);
+        if (lo <= hi)
+            writeSpan(target.bits + (py - target.firstRow) * target.stride, static_cast<int>(lo), static_cast<int>(hi),
+                      ink);
     });
 }
 
 void SpanRaster::fillBox(const SpanTarget& target, SpanInk ink, int left, int top, int right, int bottom) {
     left = std::max(left, 0);
-    top = std::max(top, 0);
+    top = std::max(top, target.firstRow);
     right = std::min(right, target.width - 1);
-    bottom = std::min(bottom, target.height - 1);
+    bottom = std::min(bottom, target.firstRow + target.height - 1);
     if (left > right || top > bottom) return;
-    for (int y = top; y <= bottom; ++y) writeSpan(target.bits + y * target.stride, left, right, ink);
+    for (int y = top; y <= bottom; ++y)
+        writeSpan(target.bits + static_cast<qsizetype>(y - target.firstRow) * target.stride, left, right, ink);
 }
 
 }  // namespace tv

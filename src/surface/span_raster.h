@@ -10,12 +10,19 @@
 
 namespace tv {
 
-// The pixels the rasterisers write: `height` scan lines of `width` pixels, `stride` pixels apart.
+// The pixels the rasterisers write: `height` scan lines of `width` pixels, `stride` pixels apart,
+// the first of them row `firstRow` of the picture (`bits` is its first pixel). A band of a picture's
+// rows is a target of its own: shapes keep the picture's coordinates and are clipped to the band.
 struct SpanTarget {
     quint32* bits = nullptr;
     qsizetype stride = 0;
     int width = 0;
     int height = 0;
+    int firstRow = 0;
+    // Rows first..first + count - 1 of this target (within it).
+    SpanTarget band(int first, int count) const {
+        return {bits + static_cast<qsizetype>(first - firstRow) * stride, stride, width, count, first};
+    }
 };
 
 // What a covered pixel becomes: the colour, or with `invert` the bitwise complement of its red,

@@ -8,9 +8,13 @@
 
 #include <QFontMetrics>
 #include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <semaphore>
 
 namespace tv {
 namespace {
@@ -110,6 +114,7 @@ void Surface::applyPen(QPainter& p, const QColor& color) {
 // have changed (its cache key changes with every detach and every write access to its bits).
 struct Surface::SpanCache {
     SpanRaster raster;
+    SpanRaster helperRaster;  // the second thread's, for the band it draws of a batch of strokes
     SpanTarget target;
     qint64 key = 0;
 };
@@ -176,6 +181,110 @@ void Surface::polylineTo(const QPoint* points, size_t count) {
         fromInBand = toInBand;
     }
     std::memcpy(static_cast<void*>(&m_penPos), &from, sizeof from);
+}
+
+namespace {
+
+// A batch of strokes with fewer points is drawn by one thread: handing half of it to another costs
+// more than it saves.
+constexpr size_t kBandedStrokePoints = 4096;
+
+bool inCoordBand(const QPoint& p) {
+    return p.x() >= -kCoordLimit && p.x() <= kCoordLimit && p.y() >= -kCoordLimit && p.y() <= kCoordLimit;
+}
+
+// The row that parts the picture into two bands holding about as many of the strokes' points each
+// (every fourth point counted), so both threads have about as much to draw; within 1..height-1.
+int balancedSplitRow(const PenStroke* strokes, size_t count, int height) {
+    constexpr int kRowsPerBucket = 8;
+    std::vector<quint32> buckets(static_cast<size_t>(height / kRowsPerBucket + 1), 0);
+    const int last = static_cast<int>(buckets.size()) - 1;
+    quint64 counted = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const PenStroke& s = strokes[k];
+        for (size_t n = 0; n < s.count; n += 4) {
+            ++buckets[static_cast<size_t>(std::clamp(s.points[n].y() / kRowsPerBucket, 0, last))];
+            ++counted;
+        }
+    }
+    quint64 sum = 0;
+    int row = height / 2;
+    for (int b = 0; b <= last; ++b) {
+        sum += buckets[static_cast<size_t>(b)];
+        if (2 * sum >= counted) {
+            row = (b + 1) * kRowsPerBucket;
+            break;
+        }
+    }
+    return std::clamp(row, 1, height - 1);
+}
+
+}  // namespace
+
+void Surface::penStrokes(const PenStroke* strokes, size_t count) {
+    if (count == 0) return;
+    const PenStroke& last = strokes[count - 1];
+    const auto leavePen = [&] {
+        m_pen = PenState{last.color, last.width, PenMode::Copy};
+        m_penPos = last.count > 0 ? last.points[last.count - 1] : last.start;
+    };
+    // Two bands only where every stroke goes to the rasteriser whole, as polylineTo hands it over.
+    size_t points = 0;
+    bool banded = !m_paper && !m_image->isNull() && m_image->height() >= 2;
+    for (size_t k = 0; k < count && banded; ++k) {
+        const PenStroke& s = strokes[k];
+        points += s.count;
+        banded = drawnWidth(s.width) > 1 && inCoordBand(s.start) && std::all_of(s.points, s.points + s.count, inCoordBand);
+    }
+    static const bool twoCores = QThread::idealThreadCount() >= 2;
+    SpanCache* spans = banded && twoCores && points >= kBandedStrokePoints ? this->spans() : nullptr;
+    if (spans) {
+        const int split = balancedSplitRow(strokes, count, spans->target.height);
+        const auto drawBand = [&](SpanRaster& raster, const SpanTarget& band) {
+            for (size_t k = 0; k < count; ++k) {
+                const PenStroke& s = strokes[k];
+                if (s.count == 0) continue;
+                raster.polyline(band, SpanInk{rgbFromRef(s.color), false}, s.start, s.points, s.count,
+                                drawnWidth(s.width));
+            }
+        };
+        const SpanTarget top = spans->target.band(0, split);
+        const SpanTarget bottom = spans->target.band(split, spans->target.height - split);
+        std::binary_semaphore done(0);
+        std::exception_ptr helperError;
+        const bool helped = QThreadPool::globalInstance()->tryStart([&] {
+            try {
+                drawBand(spans->helperRaster, top);
+            } catch (...) {
+                helperError = std::current_exception();
+            }
+            done.release();
+        });
+        if (helped) {
+            std::exception_ptr ownError;
+            try {
+                drawBand(spans->raster, bottom);
+            } catch (...) {
+                ownError = std::current_exception();
+            }
+            done.acquire();  // the helper has finished with the strokes and the picture
+            if (ownError) std::rethrow_exception(ownError);
+            if (helperError) std::rethrow_exception(helperError);
+            leavePen();
+            return;
+        }
+        // No thread free: one band after the other.
+        drawBand(spans->raster, top);
+        drawBand(spans->raster, bottom);
+        leavePen();
+        return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const PenStroke& s = strokes[k];
+        setPen(PenState{s.color, s.width, PenMode::Copy});
+        moveTo(s.start.x(), s.start.y());
+        polylineTo(s.points, s.count);
+    }
 }
 
 bool Surface::drawSpanBox(const QRect& box) {

@@ -42,6 +42,16 @@ struct FontState {
     bool operator==(const FontState&) const = default;
 };
 
+// One pen stroke of a batch: the pen's colour and width, its first point, and the points the
+// line then runs through (`count` of them, in a buffer the batch's caller keeps).
+struct PenStroke {
+    int color = 0;  // COLORREF
+    int width = 1;
+    QPoint start;
+    const QPoint* points = nullptr;
+    size_t count = 0;
+};
+
 class Surface {
 public:
     // Draws onto `image`, which must outlive the surface and be Format_RGB32.
@@ -96,6 +106,11 @@ public:
     // lineTo each of the points in turn, with the same pixels: the pen, the picture and the painter
     // are looked at once for the whole stroke instead of once a segment.
     void polylineTo(const QPoint* points, size_t count);
+    // The strokes in turn, each as setPen (its colour and width, copy mode), moveTo its start and
+    // polylineTo its points would draw it; the pen is left as the last one leaves it. A batch of many
+    // points on a picture is drawn by two threads at once, each writing its own band of rows, each
+    // band getting every stroke in order: the same pixels as one stroke after another.
+    void penStrokes(const PenStroke* strokes, size_t count);
 
     // Rectangles (left, top, right, bottom) cover left..right-1 and top..bottom-1; corners in any order.
     void fillRect(int left, int top, int right, int bottom);

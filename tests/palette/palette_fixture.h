@@ -36,7 +36,7 @@ public:
         request.year = date.year();
         request.month = date.month();
         request.page = QRect(0, 0, image.width(), image.height());
-        request.scribbles = {gml().store, &gml().StampPictures, &gml().StampMasks};
+        request.scribbles = {gml().store, &gml().StampPictures, &gml().StampMasks, {}};
         request.cleanPage = &clean;
         ReplayResult found;
         try {
