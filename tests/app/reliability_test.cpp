@@ -65,6 +65,68 @@ TEST_F(Reliability, ADamagedObjectHidesNothingAfterItAndIsReportedOncePerDisplay
     EXPECT_EQ(objectLines(), std::vector<std::string>{});
 }
 
+// A month file of `strokes` pen strokes of 30 points, with a filled box, a line whose second point
+// is no number and an eraser stroke among them; large enough to be read ahead of the change to it.
+QByteArray bigMonthFile(int strokes, const char* mark = "#2") {
+    QByteArray bytes = QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n") + mark + "\r\n!!\r\n";
+    quint32 state = 12345;
+    const auto next = [&](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<quint32>(range));
+    };
+    for (int i = 0; i < strokes; ++i) {
+        if (i == strokes / 3) bytes += "E\r\n255\r\n1\r\n20000000_20000000\r\n30000000_30000000\r\n!!\r\n";
+        if (i == strokes / 2) bytes += "C\r\n0\r\n1\r\n0_0\r\n1_x\r\n!!\r\n";
+        bytes += i == 2 * strokes / 3 ? "I\r\n0\r\n1\r\n" : "A\r\n" + QByteArray::number(next(0x1000000)) + "\r\n" +
+                                                              QByteArray::number(2 + next(4)) + "\r\n";
+        bytes += QByteArray::number(next(90000000)) + "_" + QByteArray::number(next(90000000)) + "\r\n";
+        for (int k = 1; k < 30; ++k)
+            bytes += QByteArray::number(next(1600000) - 800000) + "_" + QByteArray::number(next(1600000) - 800000) + "\r\n";
+        bytes += "!!\r\n";
+    }
+    return bytes;
+}
+
+TEST_F(Reliability, AMonthReadAheadOfItsChangeShowsAndKeepsWhatItsFileHolds) {
+    const QByteArray file = bigMonthFile(300);
+    ASSERT_GT(file.size(), 100 * 1024);
+    writeFile(monthFile(2003, 1), file);
+    start();
+    const QStringList once{QStringLiteral("'x' は整数ではありません")};
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    ASSERT_EQ(form().currentDate(), QDate(2003, 1, 1));
+    EXPECT_EQ(dialogs.messageTexts(), once);
+    EXPECT_EQ(gml().ObjectCount, 302);
+    const QImage readAhead = pageImage();
+    // The same month shown again is read and replayed in turn, after its save: the same picture.
+    dialogs.messages.clear();
+    form().btnSelYMClick();
+    EXPECT_EQ(dialogs.messageTexts(), once);
+    EXPECT_EQ(gml().ObjectCount, 302);
+    EXPECT_EQ(pageImage(), readAhead);
+    EXPECT_EQ(readFile(monthFile(2003, 1)), file);
+    // What was read ahead is what the file is compared with at the next save: a change made elsewhere
+    // meanwhile is kept aside and reported.
+    writeFile(monthFile(2003, 1), bigMonthFile(301));
+    dialogs.messages.clear();
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].second.startsWith(QStringLiteral("この月のデータファイルは別の場所で変更されていました。")));
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("MEPO200301.DAT.conflict-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(dataFolder() + aside[0]), bigMonthFile(301));
+}
+
+TEST_F(Reliability, ARefusedMonthFileReadAheadIsKeptAsideAsAnyOther) {
+    const QByteArray file = bigMonthFile(300, "#3");
+    writeFile(monthFile(2003, 1), file);
+    start();
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("データが不正で処理できません")});
+    EXPECT_EQ(gml().ObjectCount, 0);
+    EXPECT_EQ(readFile(monthFile(2003, 1) + QStringLiteral(".refused")), file);
+}
+
 TEST_F(Reliability, TextBeingTypedAtCloseIsSaved) {
     start();
     scribbleOn();

@@ -2,6 +2,7 @@
 // the pen width of the segment, the segment's ends lying on pixel centres for odd widths and on
 // pixel corners for even widths.
 #include "surface/bitmap.h"
+#include "surface/span_raster.h"
 #include "surface/surface.h"
 #include "surface/noise_image.h"
 
@@ -289,6 +290,96 @@ TEST(WideLine, AStrokeHandedOverWholeDrawsAsItsSegmentsOneByOne) {
             changed += whole != before;
         }
         EXPECT_GE(changed, 8) << "width " << c.width;
+    }
+}
+
+// Two threads draw a batch of strokes into two bands of rows, each clipping every shape to its band:
+// the bands together must give exactly the whole picture's pixels, whatever the row they part at.
+TEST(WideLine, TwoBandsOfRowsTogetherGetTheWholePicturesPixels) {
+    const int w = 61, h = 47;
+    const QImage background = noise(w, h, 11);
+    const auto targetOf = [](QImage& img) {
+        return SpanTarget{reinterpret_cast<quint32*>(img.bits()), img.bytesPerLine() / 4, img.width(), img.height()};
+    };
+    QRandomGenerator rng(77);
+    SpanRaster whole, top, bottom;
+    int checked = 0;
+    for (const Segment& seg : randomSegments(w, h, 2000, 5)) {
+        if (seg.width > 60) continue;  // the rasteriser's callers clip far ends first; keep to near ones
+        const bool farEnd = std::abs(seg.x0) > 4 * w || std::abs(seg.y0) > 4 * h || std::abs(seg.x1) > 4 * w ||
+                            std::abs(seg.y1) > 4 * h;
+        if (farEnd) continue;
+        const int split = static_cast<int>(rng.bounded(1, h));
+        for (const bool invert : {false, true}) {
+            const SpanInk ink{0xFF123456u, invert};
+            QImage one = background.copy(), two = background.copy();
+            whole.capsule(targetOf(one), ink, seg.x0, seg.y0, seg.x1, seg.y1, seg.width);
+            const SpanTarget all = targetOf(two);
+            // As a stroke of one segment, so that polyline's passing over of segments outside the
+            // band is taken too.
+            const QPoint to(seg.x1, seg.y1);
+            top.polyline(all.band(0, split), ink, QPoint(seg.x0, seg.y0), &to, 1, seg.width);
+            bottom.polyline(all.band(split, h - split), ink, QPoint(seg.x0, seg.y0), &to, 1, seg.width);
+            ASSERT_EQ(two, one) << seg.text() << (invert ? " inverted" : " copied") << ", bands parted at row " << split;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+// A batch of strokes, drawn in two bands by two threads where it is large enough, against the same
+// strokes drawn one segment at a time.
+TEST(WideLine, ABatchOfStrokesDrawsAsItsStrokesOneByOne) {
+    const int w = 320, h = 240;
+    struct Case {
+        const char* name;
+        int strokes;
+        int minWidth, maxWidth;
+        bool farPoint;  // one point far outside the rasteriser's band
+    };
+    const Case cases[] = {
+        {"many points, narrow and wide pens", 160, 2, 40, false},
+        {"many points, one of them far out", 160, 2, 9, true},
+        {"many points, some one-pixel pens", 160, 1, 4, false},
+        {"few points", 20, 2, 9, false},
+    };
+    for (const Case& c : cases) {
+        QRandomGenerator rng(2024);
+        auto in = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(static_cast<quint32>(hi - lo + 1))); };
+        std::vector<std::vector<QPoint>> points(static_cast<size_t>(c.strokes));
+        std::vector<PenStroke> batch;
+        for (auto& stroke : points) {
+            // Strokes wander in small steps from anywhere on the picture or just beyond its edges.
+            QPoint p(in(-10, w + 10), in(-10, h + 10));
+            PenStroke s;
+            s.color = static_cast<int>(rng.bounded(0x1000000u));
+            s.width = in(c.minWidth, c.maxWidth);
+            s.start = p;
+            for (int k = 0; k < 40; ++k) {
+                p += QPoint(in(-9, 9), in(-9, 9));
+                stroke.push_back(p);
+            }
+            if (c.farPoint && &stroke == &points[points.size() / 2]) stroke[20] = QPoint(-3000000, 5000000);
+            s.points = stroke.data();
+            s.count = stroke.size();
+            batch.push_back(s);
+        }
+        const QImage before = noise(w, h, 3);
+        QImage oneByOne = before.copy(), together = before.copy();
+        Surface segments(&oneByOne), batched(&together);
+        for (const PenStroke& s : batch) {
+            segments.setPen({s.color, s.width, PenMode::Copy});
+            segments.moveTo(s.start.x(), s.start.y());
+            for (size_t k = 0; k < s.count; ++k) segments.lineTo(s.points[k].x(), s.points[k].y());
+        }
+        batched.setPen({0, 7, PenMode::Invert});
+        batched.penStrokes(batch.data(), batch.size());
+        EXPECT_EQ(batched.pen(), segments.pen()) << c.name;
+        EXPECT_EQ(batched.penPos(), segments.penPos()) << c.name;
+        segments.flush();
+        batched.flush();
+        ASSERT_EQ(together, oneByOne) << c.name;
+        EXPECT_NE(together, before) << c.name;
     }
 }
 
