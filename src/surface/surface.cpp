@@ -14,7 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <semaphore>
+#include <future>
+#include <memory>
 
 namespace tv {
 namespace {
@@ -250,15 +251,18 @@ void Surface::penStrokes(const PenStroke* strokes, size_t count) {
         };
         const SpanTarget top = spans->target.band(0, split);
         const SpanTarget bottom = spans->target.band(split, spans->target.height - split);
-        std::binary_semaphore done(0);
-        std::exception_ptr helperError;
-        const bool helped = QThreadPool::globalInstance()->tryStart([&] {
+        // The helper owns the promise it keeps, so its shared state outlives the helper's last use
+        // of it whenever this function returns.
+        auto finished = std::make_shared<std::promise<void>>();
+        std::future<void> helperDone = finished->get_future();
+        const bool helped = QThreadPool::globalInstance()->tryStart([finished, &drawBand, spans, top] {
             try {
                 drawBand(spans->helperRaster, top);
             } catch (...) {
-                helperError = std::current_exception();
+                finished->set_exception(std::current_exception());
+                return;
             }
-            done.release();
+            finished->set_value();
         });
         if (helped) {
             std::exception_ptr ownError;
@@ -267,9 +271,9 @@ void Surface::penStrokes(const PenStroke* strokes, size_t count) {
             } catch (...) {
                 ownError = std::current_exception();
             }
-            done.acquire();  // the helper has finished with the strokes and the picture
+            helperDone.wait();  // the helper has finished with the strokes and the picture
             if (ownError) std::rethrow_exception(ownError);
-            if (helperError) std::rethrow_exception(helperError);
+            helperDone.get();  // the helper's error, if it had one
             leavePen();
             return;
         }
