@@ -31,6 +31,10 @@ constexpr int kCoordLimit = 1 << 20;
 
 int clampCoord(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
 
+bool inCoordBand(const QPoint& p) {
+    return p.x() >= -kCoordLimit && p.x() <= kCoordLimit && p.y() >= -kCoordLimit && p.y() <= kCoordLimit;
+}
+
 // Liang-Barsky clipping of a segment to the coordinate band; false when nothing is left.
 bool clipToBand(double& x0, double& y0, double& x1, double& y1) {
     const double lim = kCoordLimit;
@@ -161,13 +165,10 @@ void Surface::polylineTo(const QPoint* points, size_t count) {
         return;
     }
     const SpanInk ink{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert};
-    const auto inBand = [](const QPoint& p) {
-        return p.x() >= -kCoordLimit && p.x() <= kCoordLimit && p.y() >= -kCoordLimit && p.y() <= kCoordLimit;
-    };
     QPoint from;
     std::memcpy(static_cast<void*>(&from), &m_penPos, sizeof from);  // read whole, as lineTo does
-    bool fromInBand = inBand(from);
-    if (fromInBand && std::all_of(points, points + count, inBand)) {
+    bool fromInBand = inCoordBand(from);
+    if (fromInBand && std::all_of(points, points + count, inCoordBand)) {
         // The whole stroke within the band, as nearly every stroke is: drawn in one call.
         spans->raster.polyline(spans->target, ink, from, points, count, drawn);
         std::memcpy(static_cast<void*>(&m_penPos), &points[count - 1], sizeof from);
@@ -175,7 +176,7 @@ void Surface::polylineTo(const QPoint* points, size_t count) {
     }
     for (size_t k = 0; k < count; ++k) {
         const QPoint to = points[k];
-        const bool toInBand = inBand(to);
+        const bool toInBand = inCoordBand(to);
         if (fromInBand && toInBand) spans->raster.capsule(spans->target, ink, from.x(), from.y(), to.x(), to.y(), drawn);
         else drawWideLine(from, to, drawn);  // clipped to the band first
         from = to;
@@ -189,10 +190,6 @@ namespace {
 // A batch of strokes with fewer points is drawn by one thread: handing half of it to another costs
 // more than it saves.
 constexpr size_t kBandedStrokePoints = 4096;
-
-bool inCoordBand(const QPoint& p) {
-    return p.x() >= -kCoordLimit && p.x() <= kCoordLimit && p.y() >= -kCoordLimit && p.y() <= kCoordLimit;
-}
 
 // The row that parts the picture into two bands holding about as many of the strokes' points each
 // (every fourth point counted), so both threads have about as much to draw; within 1..height-1.
@@ -277,9 +274,8 @@ void Surface::penStrokes(const PenStroke* strokes, size_t count) {
             leavePen();
             return;
         }
-        // No thread free: one band after the other.
-        drawBand(spans->raster, top);
-        drawBand(spans->raster, bottom);
+        // No thread free: the whole picture by this thread.
+        drawBand(spans->raster, spans->target);
         leavePen();
         return;
     }
