@@ -1,3 +1,4 @@
+#include "/tmp/tr.h"
 #include "app/cal_form.h"
 
 #include "app/button_icons.h"
@@ -65,7 +66,9 @@ TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
 }
 
 void TCalForm::buildWindow(const std::function<void()>& beforeFonts) {
+    trc::mark("fw0");
     if (beforeFonts) beforeFonts();
+    trc::mark("fw1");
     QFont f(installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
     f.setPixelSize(12);
     setFont(f);
@@ -236,14 +239,27 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         return;
     }
     DataFolder = m_session->dataFolder();
-    // The stamp pictures are read on a second thread while the folder is locked, the holidays are
-    // loaded and the window is placed; they are taken, and a picture that cannot be read is
+    // The stamp pictures are read on a thread of their own while the window's controls are built,
+    // the holidays are loaded and the window is placed; they are taken, and a picture that cannot be read is
     // reported, at their own step below. A start that stops before that step waits for them first.
     // Without a thread to spare they are read at that step.
     std::future<void> stamps = std::async(std::launch::async | std::launch::deferred,
                                           [session = m_session.get()] { session->loadStamps(); });
 
-    m_lock = std::make_unique<DataFolderLock>(DataFolder);
+    // The folder's lock is taken on a thread of its own while the window's controls are built: Qt
+    // writes the lock file through to the disk, which took 1 to 4 ms of waiting here. Nothing in the
+    // folder is written before the lock is held, and a copy refused the folder writes nothing at all.
+    std::future<std::unique_ptr<DataFolderLock>> lock = std::async(
+        std::launch::async | std::launch::deferred, [folder = DataFolder] { return std::make_unique<DataFolderLock>(folder); });
+    m_session->bindRenderer();
+
+    // The window's controls: the steps above need no font, so they run while the program's font
+    // configuration may still be loading.
+    buildWindow(beforeFonts);
+
+    trc::mark("lock0");
+    m_lock = lock.get();
+    trc::mark("lock1");
     if (!m_lock->acquired()) {
         // Another copy writes this folder: say so and touch nothing, not even the settings file.
         IniMain->SetAutoSave(false);
@@ -253,21 +269,17 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         m_closed = true;
         m_refused = true;
         SkipResize = true;
-        buildWindow(beforeFonts);
         return;
     }
 
     removeKilledSaveLeftovers();
-    m_session->bindRenderer();
     guarded([&] { m_session->loadHolidays(); });
-
-    // The window's controls: the steps above need no font, so they run while the program's font
-    // configuration may still be loading.
-    buildWindow(beforeFonts);
+    trc::mark("hol");
 
     // Place the window as it was left.
     applyPlace();
     layoutControls();
+    trc::mark("ctl");
 
     MainImg->resizeBitmap();
     PageBitmap = CleanPage{};

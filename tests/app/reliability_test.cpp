@@ -158,6 +158,9 @@ TEST_F(Reliability, FailedSaveKeepsTheMonthAndItsScribbles) {
 TEST_F(Reliability, SecondCopyOnTheSameDataFolderTouchesNothing) {
     start();
     const QByteArray ini = readFile(iniPath());
+    // The running copy's save in progress: its temporary file looks just like one a killed save left.
+    const QString saving = dataFolder() + QStringLiteral("MEPO200212.DAT.PKbaUt");
+    writeFile(saving, "\r\n#2\r\n");
     {
         AppWindows second(StartOptions{programFile(), QDate(2002, 12, 10)});
         EXPECT_TRUE(second.main().refused());
@@ -166,6 +169,7 @@ TEST_F(Reliability, SecondCopyOnTheSameDataFolderTouchesNothing) {
     }
     EXPECT_EQ(readFile(iniPath()), ini);
     EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));
+    EXPECT_TRUE(QFile::exists(saving));
     stop();
     // With the first copy gone, the folder is free again.
     start();
