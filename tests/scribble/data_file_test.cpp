@@ -13,13 +13,10 @@
 namespace tv::test {
 namespace {
 
-const ScribbleLines kHeader = {kLogTitle, "#2", "!!"};
 const QByteArray kHeaderBytes = "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n";
 const QString kSaveFailed = QStringLiteral("ファイルの保存に失敗しました。\r\n");
 const QString kNoFolder = QStringLiteral("デフォルトのカレンダデータ保存先フォルダが存在しません\r\n");
 const QString kBadData = QStringLiteral("データが不正で処理できません");
-
-QString fixture(const char* name) { return QStringLiteral(TV_SOURCE_DIR "/tests/data/scribble/") + name; }
 
 using DataFileTest = ScribbleTest;
 

@@ -9,8 +9,6 @@
 namespace tv::test {
 namespace {
 
-const ScribbleLines kHeader = {kLogTitle, "#2", "!!"};
-
 using LogTest = ScribbleTest;
 
 // The lines of a text read one byte at a time: a line ends at CR LF, a lone LF or a lone CR.

@@ -10,8 +10,6 @@
 namespace tv::test {
 namespace {
 
-QString fixture(const char* name) { return QStringLiteral(TV_SOURCE_DIR "/tests/data/scribble/") + name; }
-
 using ReplayTest = ScribbleTest;
 
 TEST_F(ReplayTest, ExampleFilePassesThroughItsPointsAtAnySizeAndOffset) {

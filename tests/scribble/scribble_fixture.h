@@ -13,6 +13,12 @@
 
 namespace tv::test {
 
+// The lines of an empty log: its title, the format mark and the first object mark.
+inline const ScribbleLines kHeader = {kLogTitle, "#2", "!!"};
+
+// A file of the scribble test data.
+inline QString fixture(const char* name) { return QStringLiteral(TV_SOURCE_DIR "/tests/data/scribble/") + name; }
+
 class ScribbleTest : public ::testing::Test {
 protected:
     void SetUp() override {
