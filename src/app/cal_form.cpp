@@ -1,4 +1,3 @@
-#include "/tmp/tr.h"
 #include "app/cal_form.h"
 
 #include "app/button_icons.h"
@@ -66,9 +65,7 @@ TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
 }
 
 void TCalForm::buildWindow(const std::function<void()>& beforeFonts) {
-    trc::mark("fw0");
     if (beforeFonts) beforeFonts();
-    trc::mark("fw1");
     QFont f(installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
     f.setPixelSize(12);
     setFont(f);
@@ -240,9 +237,9 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     }
     DataFolder = m_session->dataFolder();
     // The stamp pictures are read on a thread of their own while the window's controls are built,
-    // the holidays are loaded and the window is placed; they are taken, and a picture that cannot be read is
-    // reported, at their own step below. A start that stops before that step waits for them first.
-    // Without a thread to spare they are read at that step.
+    // the holidays are loaded and the window is placed; they are taken, and a picture that cannot
+    // be read is reported, at their own step below. A start that stops before that step waits for
+    // them first. Without a thread to spare they are read at that step.
     std::future<void> stamps = std::async(std::launch::async | std::launch::deferred,
                                           [session = m_session.get()] { session->loadStamps(); });
 
@@ -257,9 +254,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     // configuration may still be loading.
     buildWindow(beforeFonts);
 
-    trc::mark("lock0");
     m_lock = lock.get();
-    trc::mark("lock1");
     if (!m_lock->acquired()) {
         // Another copy writes this folder: say so and touch nothing, not even the settings file.
         IniMain->SetAutoSave(false);
@@ -274,12 +269,10 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
 
     removeKilledSaveLeftovers();
     guarded([&] { m_session->loadHolidays(); });
-    trc::mark("hol");
 
     // Place the window as it was left.
     applyPlace();
     layoutControls();
-    trc::mark("ctl");
 
     MainImg->resizeBitmap();
     PageBitmap = CleanPage{};
