@@ -3,6 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
 #include <mutex>
 #include <vector>
 
@@ -47,17 +50,8 @@ std::string convert(Converter& c, std::string_view in, std::string_view replacem
     return out;
 }
 
-size_t utf8SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
-
-}  // namespace
-
-QString fromCp932(std::string_view bytes) {
+// The decoding of bytes without references: CP932 through iconv, plain ASCII as it is.
+QString decodePlain(std::string_view bytes) {
     bool ascii = true;
     for (unsigned char ch : bytes) {
         if (ch >= 0x80) { ascii = false; break; }
@@ -68,23 +62,139 @@ QString fromCp932(std::string_view bytes) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string toCp932(const QString& text) {
-    QByteArray utf8 = text.toUtf8();
-    bool ascii = true;
-    for (unsigned char ch : utf8) {
-        if (ch >= 0x80) { ascii = false; break; }
-    }
-    if (ascii) return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+// The CP932 bytes of one code point above ASCII, empty when the code page does not hold it. The
+// answers are kept: a text's characters are asked again and again.
+std::string encodeOne(char32_t cp) {
     std::lock_guard lock(g_mutex);
-    // Skip one whole UTF-8 character per unmappable one, so '?' stands for exactly one character.
+    static std::unordered_map<char32_t, std::string> known;
+    if (auto it = known.find(cp); it != known.end()) return it->second;
+    const QByteArray utf8 = QString::fromUcs4(&cp, 1).toUtf8();
+    const std::string_view in(utf8.constData(), static_cast<size_t>(utf8.size()));
+    std::string bytes = convert(encoder(), in, std::string_view("\0", 1), in.size());
+    // Held only when the bytes decode back to the same character (iconv maps some characters one
+    // way only, 〜 to the bytes of ～).
+    if (bytes.find('\0') != std::string::npos || convert(decoder(), bytes, std::string_view("\0", 1), 1) != in)
+        bytes.clear();
+    known.emplace(cp, bytes);
+    return bytes;
+}
+
+bool isScalarValue(std::uint32_t v) { return v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#x", one to six hex digits and ';' at the start of `rest` (what follows an '&'): the length of
+// that and its value, or 0.
+size_t parseReference(std::string_view rest, std::uint32_t& value) {
+    if (rest.size() < 4 || rest[0] != '#' || rest[1] != 'x') return 0;
+    size_t n = 2;
+    value = 0;
+    while (n < rest.size() && n < 8 && hexValue(rest[n]) >= 0) value = value * 16 + static_cast<std::uint32_t>(hexValue(rest[n++]));
+    if (n == 2 || n >= rest.size() || rest[n] != ';') return 0;
+    return n + 1;
+}
+
+constexpr std::string_view kEscapedAmpersand = "#x26;";
+
+// True when an '&' followed by `rest` reads back as one character: a reference to a code point the
+// code page cannot hold, or "&#x26;" followed by what would make such an '&' (escapes may stand
+// in a row, one for each '&' typed).
+bool startsReference(std::string_view rest) {
+    for (;;) {
+        std::uint32_t value = 0;
+        const size_t length = parseReference(rest, value);
+        if (length == 0) return false;
+        if (isScalarValue(value) && !cp932Holds(value)) return true;
+        if (rest.substr(0, length) != kEscapedAmpersand) return false;
+        rest.remove_prefix(length);
+    }
+}
+
+// Only these characters can follow an '&' in what reads back as a character.
+bool isReferenceChar(char16_t c) { return c == '#' || c == 'x' || c == ';' || (c < 0x80 && hexValue(static_cast<char>(c)) >= 0); }
+
+void appendReference(std::string& out, char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(cp));
+    out += buf;
+}
+
+}  // namespace
+
+bool cp932Holds(char32_t codePoint) {
+    if (codePoint < 0x80) return true;
+    if (!isScalarValue(codePoint)) return false;
+    return !encodeOne(codePoint).empty();
+}
+
+QString fromCp932(std::string_view bytes) {
+    if (bytes.find('&') == std::string_view::npos) return decodePlain(bytes);
+    // An '&' byte is always the character '&': no double-byte character has it as its second byte.
+    QString out;
+    size_t start = 0;
+    for (size_t i = bytes.find('&'); i != std::string_view::npos; i = bytes.find('&', i)) {
+        const std::string_view rest = bytes.substr(i + 1);
+        if (!startsReference(rest)) {
+            ++i;
+            continue;
+        }
+        std::uint32_t value = 0;
+        const size_t length = parseReference(rest, value);
+        out += decodePlain(bytes.substr(start, i - start));
+        if (cp932Holds(value)) {
+            out += QLatin1Char('&');  // the escaped '&'
+        } else {
+            const char32_t cp = value;
+            out += QString::fromUcs4(&cp, 1);
+        }
+        i += 1 + length;
+        start = i;
+    }
+    out += decodePlain(bytes.substr(start));
+    return out;
+}
+
+std::string toCp932(const QString& text) {
+    bool plain = true;
+    for (QChar ch : text) {
+        if (ch.unicode() >= 0x80 || ch == QLatin1Char('&')) { plain = false; break; }
+    }
+    if (plain) return text.toStdString();
     std::string out;
-    std::string_view in(utf8.constData(), static_cast<size_t>(utf8.size()));
-    size_t pos = 0;
-    while (pos < in.size()) {
-        size_t len = std::min(utf8SequenceLength(static_cast<unsigned char>(in[pos])), in.size() - pos);
-        std::string piece = convert(encoder(), in.substr(pos, len), "?", len);
-        out += piece;
-        pos += len;
+    out.reserve(static_cast<size_t>(text.size()) * 2);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = text[i].unicode();
+        char32_t cp = c;
+        qsizetype next = i + 1;
+        if (QChar::isHighSurrogate(c) && next < n && QChar::isLowSurrogate(text[next].unicode())) {
+            cp = QChar::surrogateToUcs4(c, text[next].unicode());
+            ++next;
+        } else if (QChar::isSurrogate(c)) {
+            cp = 0xFFFD;  // half a character: nothing to keep
+        }
+        if (cp == '&') {
+            std::string tail;
+            for (qsizetype j = next; j < n && isReferenceChar(text[j].unicode()); ++j) tail += static_cast<char>(text[j].unicode());
+            if (startsReference(tail)) {
+                out += '&';
+                out += kEscapedAmpersand;
+            } else {
+                out += '&';
+            }
+        } else if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (const std::string bytes = encodeOne(cp); !bytes.empty()) {
+            out += bytes;
+        } else {
+            appendReference(out, cp);
+        }
+        i = next;
     }
     return out;
 }

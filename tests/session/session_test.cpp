@@ -46,6 +46,29 @@ TEST_F(SessionTest, DefaultDataFolderIsStoredAndMadeOnlyWhenAsked) {
     }
 }
 
+// A data folder whose path holds characters code page 932 lacks is stored so that the next start
+// finds it again; the settings file stays code page 932 bytes.
+TEST_F(SessionTest, DataFolderWithAnyCharactersIsFoundAgainAtTheNextStart) {
+    const QString program = dir.filePath(QString::fromUtf8("Café 한 😀/tovimarelsky"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+    write(QFileInfo(program).path() + QStringLiteral("/tovimarelsky.ini"), "");
+    const QString calendar = QFileInfo(program).path() + QStringLiteral("/calendar/");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        SessionOptions o;
+        o.programFile = program;
+        o.keepDefaultDataFolder = true;
+        Session session(std::move(o));
+        session.loadSettings();
+        EXPECT_EQ(session.dataFolder(), calendar);
+        EXPECT_EQ(fromCp932(session.settings().DataFolder) + QLatin1Char('/'), calendar);
+    }
+    QFile f(QFileInfo(program).path() + QStringLiteral("/tovimarelsky.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Caf&#xE9; &#xD55C; &#x1F600;/calendar")) << text.toStdString();
+}
+
 TEST_F(SessionTest, GivenFilesWinAndAReadOnlySessionNeverWritesItsSettings) {
     const QString data = dir.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(data));
