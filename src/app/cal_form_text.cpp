@@ -177,34 +177,40 @@ void TCalForm::InputMemoExit() {
     const QRect clip(L, T, far.x() - L, far.y() - T);
 
     const QFont f = InputMemo()->font();
+    TextFields fields;
+    fields.face = toCp932(f.family());
+    fields.size = f.pointSize() > 0 ? f.pointSize() : 9;
+    fields.bold = f.bold();
+    fields.italic = f.italic();
+    fields.underline = f.underline();
+    fields.strikeOut = f.strikeOut();
+    // A text of several lines keeps one record line per line.
+    for (const QString& line : text.split(QLatin1Char('\n'))) fields.lines.push_back(toCp932(line));
+
+    // The picture shows what the record gives back: the face and lines as read from their bytes,
+    // each line under the one before at the font's line height, as the replay draws them.
     FontState font;
-    font.name = f.family();
-    font.size = f.pointSize() > 0 ? f.pointSize() : 9;
-    font.bold = f.bold();
-    font.italic = f.italic();
-    font.underline = f.underline();
-    font.strikeOut = f.strikeOut();
+    font.name = fromCp932(fields.face);
+    font.size = fields.size;
+    font.bold = fields.bold;
+    font.italic = fields.italic;
+    font.underline = fields.underline;
+    font.strikeOut = fields.strikeOut;
     font.color = drawing().DrawColor;
     Surface& s = MainImg->surface();
     s.setFont(font);
     s.setBrushStyle(BrushStyle::Clear);
-    // The whole text on one line: a line break shows as a blank.
-    QString oneLine = text;
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    s.textRect(clip, L, T, oneLine);
+    const int lineHeight = s.lineHeight();
+    int top = T;
+    for (const std::string& line : fields.lines) {
+        if (top >= clip.bottom() + 1) break;  // below the box: cut off like the rest of the box
+        s.textRect(clip, L, top, fromCp932(line));
+        top += lineHeight;
+    }
     s.setBrushStyle(BrushStyle::Solid);
     const int margin = 3 * static_cast<int>(std::ceil(MainImg->scale()));
     showChangedPart(clip.adjusted(-margin, -margin, margin, margin));
 
-    TextFields fields;
-    fields.face = toCp932(font.name);
-    fields.size = font.size;
-    fields.bold = font.bold;
-    fields.italic = font.italic;
-    fields.underline = font.underline;
-    fields.strikeOut = font.strikeOut;
-    // A text of several lines keeps one record line per line.
-    for (const QString& line : text.split(QLatin1Char('\n'))) fields.lines.push_back(toCp932(line));
     PrevX = 0, PrevY = 0;
     AddLogLines(textHeadLines(drawing().DrawColor));
     RecordPoint(L, T);

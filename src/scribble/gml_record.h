@@ -51,7 +51,7 @@ struct TextFields {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    std::vector<std::string> lines;  // the text, one record line per line of it; only the first is drawn
+    std::vector<std::string> lines;  // the text, one record line per line of it
     bool operator==(const TextFields&) const = default;
 };
 

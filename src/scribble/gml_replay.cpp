@@ -110,7 +110,7 @@ void Replayer::paintStroke(const ScribbleObject& o) {
     }
 }
 
-// Text: the first line of the text with its top-left corner at the point, without background.
+// Text: its lines with the first one's top-left corner at the point, without background.
 void Replayer::paintText(const ScribbleObject& o) {
     FontState font;
     font.name = fromCp932(o.text.face);
@@ -126,7 +126,15 @@ void Replayer::paintText(const ScribbleObject& o) {
     const std::int64_t y = std::int64_t{m_target.top()} + roundToInt(fromPointUnits(at.dy, m_target.height()));
     m_canvas.setBrushStyle(BrushStyle::Clear);
     m_canvas.setFont(font);
-    m_canvas.textOut(clampPixel(x), clampPixel(y), fromCp932(o.text.lines.front()));
+    // Each line under the one before, at the font's line height, as the text box showed them.
+    const std::int64_t lineHeight = m_canvas.lineHeight();
+    std::int64_t top = y;
+    // Lines below the surface show nothing (a damaged file may hold millions).
+    for (const std::string& line : o.text.lines) {
+        if (top >= m_canvas.height()) break;
+        m_canvas.textOut(clampPixel(x), clampPixel(top), fromCp932(line));
+        top += lineHeight;
+    }
     m_canvas.setBrushStyle(BrushStyle::Solid);
 }
 

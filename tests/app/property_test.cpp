@@ -53,44 +53,11 @@ const Tool kTools[] = {Tool::Pen,    Tool::Text,         Tool::Line,  Tool::Box,
 // Text lines, among them the record's own separator and lines that only look like it.
 const char* const kTextLines[] = {"!!", "ab", "!!!", " !!", "x9", "!! z", "-"};
 
-// The picture the window showed for a month when it last left it at rest, with the log behind it
-// and the number of texts drawn as typed (see typedLook).
+// The picture the window showed for a month when it last left it at rest, with the log behind it.
 struct Shown {
     QImage image;
     ScribbleLines lines;
-    int textsAsTyped = 0;
 };
-
-// The lines that replay into the picture the window showed. A text is drawn when it is committed
-// with all its lines joined by blanks (a line stored as "!! " was typed as "!!"), while the replay of
-// the month shows only the first line; so the last `textsAsTyped` texts, committed since the month
-// was last drawn from its log, become one line as they were typed.
-ScribbleLines typedLook(const ScribbleLines& lines, int textsAsTyped) {
-    ScribbleLines out(lines.begin(), lines.begin() + std::min<size_t>(3, lines.size()));
-    std::vector<std::vector<std::string>> objects;
-    for (size_t i = 3; i < lines.size();) {
-        size_t end = i;
-        while (end < lines.size() && lines[end] != "!!") ++end;
-        objects.emplace_back(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(std::min(end + 1, lines.size())));
-        i = end + 1;
-    }
-    int toJoin = textsAsTyped;
-    for (auto it = objects.rbegin(); it != objects.rend() && toJoin > 0; ++it) {
-        std::vector<std::string>& o = *it;
-        if (o.empty() || o[0] != "B" || o.size() < 11) continue;
-        std::string joined;
-        for (size_t k = 9; k + 1 < o.size(); ++k) {
-            if (k > 9) joined += ' ';
-            joined += o[k] == "!! " ? std::string("!!") : o[k];
-        }
-        o.erase(o.begin() + 9, o.end() - 1);
-        o.insert(o.begin() + 9, joined);
-        --toJoin;
-    }
-    for (const std::vector<std::string>& o : objects)
-        for (const std::string& line : o) out.push_back(line);
-    return out;
-}
 
 // What the user did, as the user sees it.
 struct Model {
@@ -151,7 +118,6 @@ private:
     Model m_model;
     std::map<int, Shown> m_shown;
     std::map<int, QSize> m_sizeLeft;  // the picture's size when each month was last left
-    std::map<int, int> m_textsAsTyped;  // texts committed since each month was last drawn from its log
     std::deque<std::string> m_trace;  // the last steps, shown with a failure
     QPoint m_last;
     bool m_failed = false;
@@ -182,7 +148,7 @@ void Property::gestureEnds() {
 void Property::rememberShown() {
     m_sizeLeft[monthKey(m_model.month)] = QSize(page().clientWidth(), page().clientHeight());
     if (m_model.drawing) return;  // a preview or an unfinished stroke is on the page
-    m_shown[monthKey(m_model.month)] = Shown{pageImage(), storeOf(logLines()), m_textsAsTyped[monthKey(m_model.month)]};
+    m_shown[monthKey(m_model.month)] = Shown{pageImage(), storeOf(logLines())};
 }
 
 void Property::pressLeft(QPoint p) {
@@ -244,7 +210,6 @@ void Property::monthChange(int how) {
     gestureEnds();
     const int step = how == 0 || how == 2 ? 1 : -1;
     m_model.month = m_model.month.addMonths(step);
-    m_textsAsTyped[monthKey(m_model.month)] = 0;  // the month entered is drawn from its file
     switch (how) {
     case 0:
     case 1: {
@@ -267,11 +232,9 @@ void Property::resizeWindow() {
     // The window keeps its picture until the resize draws the month anew.
     rememberShown();
     gestureEnds();
-    const QSize before(page().clientWidth(), page().clientHeight());
     form().resize(size);
     QApplication::processEvents();
     // A new size draws the month anew from its log.
-    if (QSize(page().clientWidth(), page().clientHeight()) != before) m_textsAsTyped[monthKey(m_model.month)] = 0;
 }
 
 void Property::undo() {
@@ -279,14 +242,13 @@ void Property::undo() {
     gestureEnds();
     int& n = m_model.finished[monthKey(m_model.month)];
     n = std::max(0, n - 1);
-    m_textsAsTyped[monthKey(m_model.month)] = 0;  // the month is drawn anew from its log
     QTest::keyClick(&m_windows->palette(), Qt::Key_Backspace);
 }
 
 void Property::clearMonth(bool yes) {
     note(yes ? "clear, Yes" : "clear, No");
     gestureEnds();
-    if (yes) m_model.finished[monthKey(m_model.month)] = m_textsAsTyped[monthKey(m_model.month)] = 0;
+    if (yes) m_model.finished[monthKey(m_model.month)] = 0;
     dialogs.confirmAnswers.push_back(yes);
     m_windows->palette().findChild<QToolButton*>(QStringLiteral("btnClear"))->click();
 }
@@ -300,8 +262,10 @@ void Property::closePalette() {
 
 void Property::typeText() {
     chooseTool(Tool::Text);
-    std::uniform_int_distribution<int> x(0, page().clientWidth() - 160), y(0, page().clientHeight() - 60);
-    std::uniform_int_distribution<int> w(130, 150), h(35, 50);
+    // Boxes high enough for the three lines a text may have: what the box cuts off is drawn only by
+    // the replay.
+    std::uniform_int_distribution<int> x(0, page().clientWidth() - 160), y(0, page().clientHeight() - 80);
+    std::uniform_int_distribution<int> w(130, 150), h(60, 75);
     const QPoint from(x(m_rng), y(m_rng));
     const QPoint to = from + QPoint(w(m_rng), h(m_rng));
     pressLeft(from);
@@ -325,7 +289,6 @@ void Property::typeText() {
     form().sedYY()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ++m_model.finished[monthKey(m_model.month)];
-    ++m_textsAsTyped[monthKey(m_model.month)];
 }
 
 bool Property::consistent(const char* after) {
@@ -408,9 +371,7 @@ bool Property::checkFiles() {
         // drag ended by the month change adds its stroke after that picture).
         if (shown != m_shown.end() && shown->second.lines == lines) {
             const QImage replayed =
-                shown->second.image.size() == size && shown->second.textsAsTyped == 0
-                    ? fresh.image
-                    : composeFresh(typedLook(lines, shown->second.textsAsTyped), month, shown->second.image.size()).image;
+                shown->second.image.size() == size ? fresh.image : composeFresh(lines, month, shown->second.image.size()).image;
             const int differ = differingPixels(replayed, shown->second.image);
             if (differ != 0) {
                 fail(name + ": the replay differs from the window's picture in " + std::to_string(differ) + " pixels");
@@ -428,7 +389,6 @@ bool Property::runSequence(unsigned seed, int steps) {
     m_model.month = QDate(2002, 12, 1);
     m_shown.clear();
     m_sizeLeft.clear();
-    m_textsAsTyped.clear();
     m_trace.clear();
     m_failed = false;
     dialogs.messages.clear();

@@ -125,6 +125,45 @@ TEST_F(TextEntry, LineBreaksBecomeSeveralLogLines) {
     EXPECT_EQ(logLines().size(), 3u);
 }
 
+// What the commit draws is what the month shows when it is drawn again from its file: every
+// character kept, each line under the one before.
+TEST_F(TextEntry, EveryCharacterAndLineComesBackWhenTheMonthIsShownAgain) {
+    start();
+    scribbleOn();
+    drawing().DrawColor = 0x0000FF;
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSize(14);
+    form().setTextFont(font);
+    openBox(QPoint(40, 60), QPoint(500, 300));
+    const QString text = QString::fromUtf8("Café €5 ① 한글\n〜 𠮷 👍🏽\n&#x41; &#x1F600;");
+    form().InputMemo()->setPlainText(text);
+    const QImage before = pageImage();
+    leaveBox();
+    const QImage committed = pageImage();
+    const auto lines = objectLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
+              (Lines{"Caf&#xE9; &#x20AC;5 \x87\x40 &#xD55C;&#xAE00;", "&#x301C; &#x20BB7; &#x1F44D;&#x1F3FD;",
+                     "&#x41; &#x26;#x1F600;", "!!"}));
+    // Three lines drawn, one under the other: ink in three bands of rows.
+    int bands = 0;
+    bool inked = false;
+    for (int y = 60; y < 300; ++y) {
+        bool row = false;
+        for (int x = 40; x < 500 && !row; ++x) row = committed.pixel(x, y) != before.pixel(x, y);
+        if (row && !inked) ++bands;
+        inked = row;
+    }
+    EXPECT_EQ(bands, 3);
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(pageImage(), committed);
+    stop();
+    start();
+    ASSERT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(pageImage(), committed);
+}
+
 TEST_F(TextEntry, SizeHandleKeepsAtLeastEightPixels) {
     start();
     scribbleOn();

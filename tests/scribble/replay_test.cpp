@@ -118,7 +118,7 @@ TEST_F(ReplayTest, TextFollowsItsFieldsAndRoundsBeforeTheOffset) {
         // 1562500 is 12.5 pixels at width 800: with the odd offset 1 the text stands at 1 + 12 = 13,
         // where adding the offset first would round 13.5 to 14.
         setObjects("B\n255\n1562500_10000000\n" + toCp932(face) + "\n12\n" + c.styles + "\n" +
-                   toCp932(QStringLiteral("会議 Abc")) + "\nsecond line is not drawn\n!!\n");
+                   toCp932(QStringLiteral("会議 Abc")) + "\nsecond line\n\nfourth, after an empty one\n!!\n");
         const QImage replayed = replayOnto(820, 620, 1, 2, 800, 600);
         EXPECT_EQ(gml().ObjectCount, 1);
 
@@ -126,7 +126,11 @@ TEST_F(ReplayTest, TextFollowsItsFieldsAndRoundsBeforeTheOffset) {
         Surface surface(&expected);
         surface.setBrushStyle(BrushStyle::Clear);
         surface.setFont(c.expected);
+        // Each line under the one before, at the font's line height.
+        const int step = surface.lineHeight();
         surface.textOut(13, 62, QStringLiteral("会議 Abc"));
+        surface.textOut(13, 62 + step, QStringLiteral("second line"));
+        surface.textOut(13, 62 + 3 * step, QStringLiteral("fourth, after an empty one"));
         surface.flush();
         EXPECT_GT(inkCount(expected), 50);
         EXPECT_TRUE(replayed == expected);
