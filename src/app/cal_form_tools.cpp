@@ -49,7 +49,9 @@ QRect TCalForm::strokePress(int x, int y) {
     return {};
 }
 
-// The pen draws a segment at every move, the eraser copies the clean page under its square; a move
+// The pen draws a segment at every move and records its end; only a move onto the point recorded
+// last (a displacement of 0_0) is left out, drawn and recorded alike, so a stroke passing back
+// through its start keeps that point. The eraser copies the clean page under its square; a move
 // back onto the press point records nothing, and the eraser does nothing there.
 QRect TCalForm::strokeMove(int x, int y) {
     Surface& s = MainImg->surface();
@@ -59,9 +61,10 @@ QRect TCalForm::strokeMove(int x, int y) {
         RecordPoint(x, y);
         return grown(square, 1);
     }
+    if (x == PrevX && y == PrevY) return {};
     const QPoint from = s.penPos();
     s.lineTo(x, y);
-    if (x != DownX || y != DownY) RecordPoint(x, y);
+    RecordPoint(x, y);
     return grown(boxOf(from.x(), from.y(), x, y), s.drawnWidth(s.pen().width));
 }
 

@@ -35,18 +35,26 @@ TEST_F(Drawing, PenClickRecordsItsPointAndRelease) {
     EXPECT_EQ(gml().ObjectCount, 1);
 }
 
-TEST_F(Drawing, PenStrokeRecordsDisplacementsAndSkipsItsStartPoint) {
+// A stroke passing back through its start keeps that point; only a move onto the point recorded
+// last is left out. The window then shows what a redraw of the month shows.
+TEST_F(Drawing, PenStrokeRecordsEveryMoveButOneOntoTheLastPoint) {
     start();
     scribbleOn();
+    m_windows->palette().btnPenSize1Click(3);
     QTest::mousePress(&page(), Qt::LeftButton, {}, QPoint(100, 50));
-    for (QPoint p : {QPoint(110, 55), QPoint(100, 50), QPoint(120, 50)}) {
+    for (QPoint p : {QPoint(110, 55), QPoint(110, 55), QPoint(100, 50), QPoint(100, 90), QPoint(120, 50)}) {
         QMouseEvent move(QEvent::MouseMove, p, page().mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&page(), &move);
     }
     QTest::mouseRelease(&page(), Qt::LeftButton, {}, QPoint(120, 50));
-    // The move back onto the start point draws but records nothing.
-    EXPECT_EQ(objectLines(), (Lines{"A", "0", "1", "12500000_8333333", "1250000_833333", "1250000_-833333", "0_0", "!!"}));
+    EXPECT_EQ(objectLines(), (Lines{"A", "0", "3", "12500000_8333333", "1250000_833333", "-1250000_-833333",
+                                    "0_6666667", "2500000_-6666667", "0_0", "!!"}));
     EXPECT_EQ(pageImage().pixel(105, 52) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pageImage().pixel(100, 70) & 0xFFFFFF, 0u);
+    const QImage drawn = pageImage();
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    QTest::keyClick(&form(), Qt::Key_PageUp);
+    EXPECT_EQ(pageImage(), drawn);
 }
 
 TEST_F(Drawing, BoxDraggedBackwardsRecordsCornerAndDisplacement) {
