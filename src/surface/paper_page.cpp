@@ -151,14 +151,11 @@ void paintOp(QPainter& p, const PaintContext& context, const paper::Op& op) {
                 if (o.clip) p.setClipRect(*o.clip);
                 if (o.background) p.fillRect(QRect(o.at, QSize(o.advance, o.height)), colorFromRef(*o.background));
                 const QPointF baseline(o.at.x(), o.at.y() + o.ascent);
-                const SyntheticStyle style = pictureStyle(o.synthetic, o.qfont, context.dpi);
                 if (o.synthetic.bold || o.synthetic.italic) {
                     // Left to itself the PDF engine would draw bold as two copies a pixel apart, much
                     // thinner than the bold of the screen, and slant italic further than the screen;
-                    // paper shows the styles a picture of the page shows.
-                    QFont font = o.qfont;
-                    if (o.synthetic.bold && !style.bold) font.setBold(false);
-                    drawSyntheticText(p, font, style, &context.device, context.dpi, baseline, o.text,
+                    // paper shows the styles a picture of the page shows, bold at every size.
+                    drawSyntheticText(p, o.qfont, o.synthetic, &context.device, context.dpi, baseline, o.text,
                                       colorFromRef(o.font.color));
                 } else {
                     p.setFont(o.qfont);

@@ -518,6 +518,15 @@ void Surface::textOut(int x, int y, const QString& text) {
         p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), colorFromRef(m_brushColor));
     }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const ResolvedFont& resolved = *m_fonts.back();
+    if (resolved.syntheticBold && fontPixelSize(font, resolved.dpi) >= kCachedGlyphPixels) {
+        // Qt fills text this large from the plain outlines and would leave the bold out; the
+        // surface thickens it as the glyph cache does below that size. The slant, when made up,
+        // the outlines have already.
+        drawSyntheticText(p, font, SyntheticStyle{true, false}, m_image, resolved.dpi, QPointF(x, y + fm.ascent()),
+                          text, colorFromRef(m_font.color));
+        return;
+    }
     p.setPen(colorFromRef(m_font.color));
     p.drawText(QPoint(x, y + fm.ascent()), text);
 }

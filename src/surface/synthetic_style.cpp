@@ -33,11 +33,6 @@ double fontPixelSize(const QFont& font, int dpi) {
     return font.pointSizeF() * dpi / 72.0;
 }
 
-SyntheticStyle pictureStyle(SyntheticStyle style, const QFont& font, int dpi) {
-    style.bold = style.bold && fontPixelSize(font, dpi) < kCachedGlyphPixels;
-    return style;
-}
-
 void drawSyntheticText(QPainter& painter, const QFont& font, SyntheticStyle style, const QPaintDevice* device,
                        int dpi, QPointF baseline, const QString& text, const QColor& colour) {
     QFont plain = font;

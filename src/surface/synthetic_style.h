@@ -25,12 +25,8 @@ SyntheticStyle syntheticStyle(const QFont& font);
 double fontPixelSize(const QFont& font, int dpi);
 
 // Qt thickens glyphs only where it draws text from its glyph cache, that is below this pixel size;
-// larger text it fills from the plain outlines, without the bold.
+// larger text it fills from the plain outlines, without the bold, and the surface thickens it.
 inline constexpr double kCachedGlyphPixels = 64.0;
-
-// The styles a picture surface shows for a font at `dpi`: a made-up bold only below
-// kCachedGlyphPixels, a made-up italic at every size.
-SyntheticStyle pictureStyle(SyntheticStyle style, const QFont& font, int dpi);
 
 // Draws `text` with its baseline's left end at `baseline` as text, making the styles of `style` as
 // Qt's glyph cache makes them with FreeType: italic slants the glyphs by 0.2126 of their height

@@ -310,6 +310,34 @@ TEST_F(PaperTest, ComparisonFailsForAMissingMovedOrRecolouredElement) {
     }
 }
 
+// Bold on paper at every size, as on the picture: each size written plain and bold, the PDF rendered
+// back, the bold with clearly more ink. (At 288 dpi a point is four pixels.)
+TEST_F(PaperTest, BoldStaysBoldAtEverySize) {
+    const int pixelSizes[] = {8, 12, 24, 48, 60, 64, 68, 100, 152, 200};
+    std::vector<Scene> scenes;
+    for (int pixels : pixelSizes)
+        for (bool bold : {false, true})
+            scenes.push_back([pixels, bold](Surface& s) {
+                s.setBrushStyle(BrushStyle::Clear);
+                s.setFont(font("ＭＳ Ｐゴシック", pixels / 4, bold));
+                s.textOut(10, 10, QString::fromUtf8("太字 Bold"));
+            });
+    writePdf(file("bold.pdf"), scenes);
+    const std::vector<test::PaperPicture> pages = test::renderPdfPages(file("bold.pdf"), kDpi);
+    ASSERT_EQ(pages.size(), scenes.size()) << "pdftoppm could not render the PDF";
+    auto ink = [](const QImage& img) {
+        long long sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) sum += 255 - qGray(img.pixel(x, y));
+        return sum;
+    };
+    for (size_t i = 0; i < std::size(pixelSizes); ++i) {
+        const long long regular = ink(pages[2 * i].smooth), bold = ink(pages[2 * i + 1].smooth);
+        EXPECT_GT(regular, 0) << pixelSizes[i] << " px";
+        EXPECT_GT(bold, regular * 1.12) << pixelSizes[i] << " px";
+    }
+}
+
 TEST_F(PaperTest, TextsStaySearchableWithTheirFontsEmbedded) {
     writePdf(file("text.pdf"), {paperCases()[4].draw});
     const QString text = test::pdfText(file("text.pdf"));

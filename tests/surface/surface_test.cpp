@@ -286,6 +286,32 @@ TEST(Surface, ManyFontsInTurnEachMeasureAsTheirOwn) {
     EXPECT_LT(widths.front() * 3, widths.back());
 }
 
+// The IPA faces have no bold: it is thickened, by Qt's glyph cache for small text and by the
+// surface itself for text too large for that cache (64 pixels), at every size. At 72 dpi a point is
+// a pixel.
+TEST(Surface, BoldStaysBoldAtEverySize) {
+    auto ink = [](int pixels, bool bold) {
+        QImage img = makeSurfaceImage(1500, 280, 72);
+        Surface s(&img);
+        FontState f;
+        f.name = QString::fromUtf8("ＭＳ Ｐゴシック");
+        f.size = pixels;
+        f.bold = bold;
+        s.setFont(f);
+        s.setBrushStyle(BrushStyle::Clear);
+        s.textOut(4, 4, QString::fromUtf8("太字 Bold"));
+        s.flush();
+        long long sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) sum += 255 - qGray(img.pixel(x, y));
+        return sum;
+    };
+    for (int pixels : {8, 12, 20, 36, 48, 63, 64, 65, 80, 100, 133, 160, 200}) {
+        const long long regular = ink(pixels, false), bold = ink(pixels, true);
+        EXPECT_GT(bold, regular * 1.12) << pixels << " px";
+    }
+}
+
 TEST(Surface, TextIsDrawnWithItsTopLeftAtThePointAndClipped) {
     QImage img = makeSurfaceImage(200, 60);
     Surface s(&img);
