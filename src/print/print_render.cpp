@@ -6,6 +6,7 @@
 #include "surface/surface.h"
 
 #include <QPainter>
+#include <exception>
 
 namespace tv {
 
@@ -51,9 +52,17 @@ void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, c
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
                     const PageScribbles& scribbles, PaperDocument* document) {
     PaperPage paper(printable, dotsPerInch);
-    recordPrintPage(paper, year, month, page, scribbles);
+    // A drawing error (a damaged object, a background picture that cannot be read) still prints
+    // everything that could be drawn, as the screen shows it; the error is reported after that.
+    std::exception_ptr error;
+    try {
+        recordPrintPage(paper, year, month, page, scribbles);
+    } catch (...) {
+        error = std::current_exception();
+    }
     PaperDocument own;
     paper.paint(painter, document ? *document : own);
+    if (error) std::rethrow_exception(error);
 }
 
 void drawImageLossless(QPainter& painter, const QRect& target, const QImage& image) {

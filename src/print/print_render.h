@@ -50,7 +50,8 @@ void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, c
 
 // The own routine onto a painter open on a paged device whose printable area is `printable` pixels at
 // `dotsPerInch`, the painter's origin at the printable area's top-left corner: the page is recorded
-// on paper and painted. The pictures of a document with several pages go through one `document`, so
+// on paper and painted, also when drawing fails part way (what was drawn is painted, then the error is
+// thrown). The pictures of a document with several pages go through one `document`, so
 // each is written once; without one, the page has its own.
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
                     const PageScribbles& scribbles, PaperDocument* document = nullptr);

@@ -37,6 +37,21 @@ void RefreshCleanPage(CleanPage& clean, const QImage& page) {
     }
 }
 
+namespace {
+
+// The clean page of paper: every layer, as far as they can be drawn. A layer that fails here fails
+// in the page's own passes too, which report it; the eraser restores what the screen would show.
+void drawCleanPage(Surface& clean, const MonthPage& request) {
+    const QRect& p = request.page;
+    try {
+        DrawCalendar(clean, request.year, request.month, p.left(), p.top(), p.width(), p.height(), true, true, true,
+                     true, true, true, true, true, true, true);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found) {
     found = ReplayResult{};
     const bool paper = request.target == PageTarget::Printer;
@@ -44,14 +59,15 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
     if (parts & static_cast<unsigned>(PagePart::FirstPass)) {
         try {
             DrawPagePass(canvas, request.year, request.month, request.page, PagePass::First, request.target);
-            if (!paper && request.cleanPage) {
-                // The eraser copies from this page as the first pass left it; the runs share nothing
-                // with the canvas, which goes on receiving scribbles.
-                canvas.flush();
-                RefreshCleanPage(*request.cleanPage, *canvas.image());
-            }
         } catch (...) {
             error = std::current_exception();
+        }
+        if (!paper && request.cleanPage) {
+            // The eraser copies from this page as the first pass left it, also when the pass stopped
+            // at a layer (never from the month shown before); the runs share nothing with the
+            // canvas, which goes on receiving scribbles.
+            canvas.flush();
+            RefreshCleanPage(*request.cleanPage, *canvas.image());
         }
     }
     if ((parts & static_cast<unsigned>(PagePart::Scribbles)) && request.scribbles.lines) {
@@ -72,8 +88,7 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
                 auto cleanPaper = std::make_shared<PaperPage>(onPaper->size(), onPaper->dpi());
                 {
                     Surface clean(cleanPaper.get());
-                    DrawCalendar(clean, request.year, request.month, p.left(), p.top(), p.width(), p.height(), true,
-                                 true, true, true, true, true, true, true, true, true);
+                    drawCleanPage(clean, request);
                 }
                 onPaper->setCleanPage(std::move(cleanPaper));
                 paperClean.emplace(CleanPage{QImage(), p.width() / 24, p.height() / 24});
@@ -87,8 +102,7 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
                 paperClean.emplace();
                 paperClean->image = makeSurfaceImage(canvas.width(), canvas.height(), canvas.dpiY());
                 Surface clean(&paperClean->image);
-                DrawCalendar(clean, request.year, request.month, p.left(), p.top(), p.width(), p.height(), true,
-                             true, true, true, true, true, true, true, true, true);
+                drawCleanPage(clean, request);
                 clean.flush();
                 paperClean->eraserWidth = p.width() / 24;
                 paperClean->eraserHeight = p.height() / 24;

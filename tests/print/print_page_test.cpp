@@ -207,16 +207,28 @@ TEST_F(PrintTest, MarginsLeavingNoAreaPrintNothingAndSaySo) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// A background picture that cannot be read stops the drawing: the message is shown, the document is
-// still ended (a readable PDF), the cursor is back, and the screen state is untouched.
+// Pixels of a colour on a page rendered at 100 dpi.
+int countOf(const QImage& page, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) n += rgbAt(page, x, y) == colour;
+    return n;
+}
+
+// A background picture that cannot be read stops that layer: the message is shown, the document is
+// still ended (a readable PDF) with what could be drawn on it, as the screen shows it (the page
+// stops at that layer, the scribbles are drawn), the cursor is back, and the screen state is
+// untouched.
 TEST_F(PrintTest, DrawingErrorIsReportedAndTheDocumentEnded) {
     ini.UseBmp = 1;
     QFile broken(dir.filePath(QStringLiteral("backmain000000.bmp")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
+    // An eraser stroke (its clean page meets the same broken picture), then a red box.
+    addObject({"I", "0", "1", "50000000_50000000", "2000000_0", "2000000_0"});
     addObject({"E", "255", "1", "10000000_10000000", "10000000_10000000"});
-    gml().ObjectCount = 1;
+    gml().ObjectCount = 2;
 
     bool printed = true;
     const QString pdf = printPdf(QStringLiteral("broken.pdf"), 1, 10, 10, 10, 10, nullptr, &printed);
@@ -227,17 +239,23 @@ TEST_F(PrintTest, DrawingErrorIsReportedAndTheDocumentEnded) {
         << dialogs.messages[0].second.toStdString();
     EXPECT_FALSE(dialogs.busyCursorAtMessage[0]) << "the hourglass is gone before the message";
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QImage paper = rasterize(pdf, 100);
+    ASSERT_FALSE(paper.isNull());
+    EXPECT_GT(countOf(paper, kRgbRed), 200) << "the box";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(gml().ObjectCount, 2);
 }
 
-// A malformed field in the log stops the replay part way; the count the screen showed stays.
+// A malformed field in the log stops the replay part way: the objects before it are printed, as
+// the screen shows them; the count the screen showed stays.
 TEST_F(PrintTest, ReplayErrorLeavesTheObjectCount) {
     addObject({"E", "255", "1", "10000000_10000000", "10000000_10000000"});
     addObject({"E", "red", "1", "10000000_10000000", "10000000_10000000"});
     gml().ObjectCount = 2;
     bool printed = true;
-    printPdf(QStringLiteral("badfield.pdf"), 1, 10, 10, 10, 10, nullptr, &printed);
+    const QImage paper = rasterize(printPdf(QStringLiteral("badfield.pdf"), 1, 10, 10, 10, 10, nullptr, &printed), 100);
+    ASSERT_FALSE(paper.isNull());
+    EXPECT_GT(countOf(paper, kRgbRed), 200) << "the box before the damaged one";
     EXPECT_FALSE(printed);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("red")));

@@ -217,14 +217,17 @@ TEST_F(PageTest, ScreenCompositionErasesToItsOwnFirstPassAndReportsTheCount) {
 }
 
 // An error in the first pass still lets the scribbles be drawn; the second pass is left out and the
-// error reaches the caller with the count.
+// error reaches the caller with the count. The eraser's clean page is what the first pass drew, not
+// the page of the month shown before.
 TEST_F(PageTest, FirstPassErrorStillReplaysAndIsThrownAtTheEnd) {
     ini.UseBmp = 1;
     QFile broken(dir.filePath(QStringLiteral("backmain000000.bmp")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    const ScribbleLines log = {kLogTitle, "#2", "!!", "E", "255", "1", "20000000_20000000", "10000000_10000000", "!!"};
+    // A red box, then an eraser stroke across its lower part.
+    const ScribbleLines log = {kLogTitle, "#2", "!!", "E", "255", "1", "20000000_20000000", "10000000_10000000", "!!",
+                               "I", "0", "1", "18000000_28000000", "4000000_0", "4000000_0", "!!"};
     QImage img = blankPage(700, 569, kCanvas);
     Surface s(&img);
     MonthPage request;
@@ -232,14 +235,22 @@ TEST_F(PageTest, FirstPassErrorStillReplaysAndIsThrownAtTheEnd) {
     request.month = 10;
     request.page = QRect(0, 0, 700, 569);
     request.scribbles.lines = &log;
-    CleanPage clean;
+    QImage previousMonth = makeSurfaceImage(700, 569);
+    previousMonth.fill(Qt::green);
+    CleanPage clean{previousMonth, 7, 8};
     request.cleanPage = &clean;
     ReplayResult found;
     EXPECT_THROW(DrawMonthPage(s, request, kWholePage, found), PictureError);
     s.flush();
-    EXPECT_EQ(found.objectCount, 1);
+    EXPECT_EQ(found.objectCount, 2);
     EXPECT_EQ(at(img, 150, 120), 255);  // the red box was drawn
-    EXPECT_TRUE(clean.picture().isNull());  // a failed first pass leaves no clean page
+    // The first pass stopped after the white base: the erased squares show it again, not green.
+    const QImage cleanPicture = clean.picture();
+    ASSERT_EQ(cleanPicture.size(), QSize(700, 569));
+    EXPECT_EQ(at(cleanPicture, 10, 10), kWhite);
+    EXPECT_EQ(clean.eraserWidth, 700 / 24);
+    EXPECT_EQ(at(img, 182, 159), kWhite);
+    EXPECT_EQ(countAll(img, 0x00FF00), 0);
 }
 
 TEST_F(PageTest, EmptyRenderDrawsNothing) {
