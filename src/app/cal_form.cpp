@@ -170,13 +170,13 @@ void TCalForm::buildControls() {
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TCalForm::Timer1Timer);
 
-    connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnPrev, &QToolButton::clicked, this, [this] { btnPrevClick(btnPrev); });
-    connect(btnNext, &QToolButton::clicked, this, [this] { btnPrevClick(btnNext); });
-    connect(btnCalChg, &QToolButton::clicked, this, [this] { btnCalChgClick(); });
-    connect(btnProperty, &QToolButton::clicked, this, [this] { btnPropertyClick(); });
-    connect(btnSetting, &QToolButton::clicked, this, [this] { btnSettingClick(); });
+    connect(btnClose, &QToolButton::clicked, this, [this] { oneAtATime([this] { close(); }); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrintClick(); }); });
+    connect(btnPrev, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrevClick(btnPrev); }); });
+    connect(btnNext, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrevClick(btnNext); }); });
+    connect(btnCalChg, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnCalChgClick(); }); });
+    connect(btnProperty, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPropertyClick(); }); });
+    connect(btnSetting, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnSettingClick(); }); });
 
     // A drag ends when the program loses the focus: its release may never come back here.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -241,7 +241,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     // be read is reported, at their own step below. A start that stops before that step waits for
     // them first. Without a thread to spare they are read at that step.
     std::future<void> stamps = std::async(std::launch::async | std::launch::deferred,
-                                          [session = m_session.get()] { session->loadStamps(); });
+                                          [session = m_session.get()] { session->readStamps(); });
 
     // The folder's lock is taken on a thread of its own while the window's controls are built: Qt
     // writes the lock file through to the disk, which took 1 to 4 ms of waiting here. Nothing in the
@@ -276,7 +276,10 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
 
     MainImg->resizeBitmap();
     PageBitmap = CleanPage{};
-    guarded([&] { stamps.get(); });
+    guarded([&] {
+        stamps.get();
+        m_session->takeStamps();
+    });
 
     drawing() = DrawingState();
     HandleMode = -1;
@@ -331,7 +334,17 @@ void TCalForm::Timer1Timer() { CalPanelClock->setText(clockText(QLocale::system(
 void TCalForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutControls();
-    FormResize();
+    if (!HandlerScope::active()) {
+        FormResize();
+    } else if (!m_resizeWaiting) {
+        // A handler is in progress (a month change, a dialog): the page is drawn at the new size
+        // once it has ended, once for all the resizes that came meanwhile.
+        m_resizeWaiting = true;
+        HandlerScope::later(this, [this] {
+            m_resizeWaiting = false;
+            FormResize();
+        });
+    }
 }
 
 void TCalForm::changeEvent(QEvent* event) {
@@ -339,7 +352,9 @@ void TCalForm::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
     // Minimising does not redraw; restoring does, also when the picture keeps its size.
     const bool restored = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
-    FormResize(restored ? ResizeRedraw::Always : ResizeRedraw::WhenSizeChanged);
+    const ResizeRedraw when = restored ? ResizeRedraw::Always : ResizeRedraw::WhenSizeChanged;
+    if (!HandlerScope::active()) FormResize(when);
+    else HandlerScope::later(this, [this, when] { FormResize(when); });
 }
 
 void TCalForm::FormResize(ResizeRedraw when) {
@@ -421,7 +436,8 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         if (commandKey(static_cast<QKeyEvent*>(event))) return true;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) break;
-        btnPrevClick(key == Qt::Key_PageUp ? btnPrev : btnNext);
+        QToolButton* button = key == Qt::Key_PageUp ? btnPrev : btnNext;
+        oneAtATime([this, button] { btnPrevClick(button); });
         // The focused control receives the key as well, except the month picker's own year and
         // month: they would step once more (the year box by ten) and then show another month than
         // the one shown, which the next resize would jump to.

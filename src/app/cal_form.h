@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/dialogs.h"
+#include "dialogs/handler_scope.h"
 #include "palette/drawing_state.h"
 #include "palette/palette_host.h"
 #include "palette/tool.h"
@@ -245,6 +246,14 @@ private:
     void showPaletteGauge();
     int topPanelHeight() const;
     QDate today() const;
+    // One handler at a time: runs `work` now when no handler of the program is in progress (none
+    // waits in a dialog or message box either), otherwise once the last one has ended. Every event
+    // that starts a handler of this window comes in through here.
+    template <typename F>
+    void oneAtATime(F&& work) {
+        HandlerScope::run(this, std::forward<F>(work));
+    }
+    bool m_resizeWaiting = false;  // a resize came while a handler was in progress
     // Runs a handler body; an error ends it and reaches the user through the general error report.
     template <typename F>
     void guarded(F&& body) {
@@ -298,7 +307,7 @@ private:
     qint64 m_lastChangeMs = 0;      // when the background save saw the log change last
     int m_backgroundSaveDelayMs = 3000;
     QTimer* m_backgroundSave = nullptr;
-    bool m_backgroundSaveFailed = false;  // reported once; quiet until a save succeeds
+    bool m_backgroundSaveFailed = false;  // the last save failed and said so; quiet until a save succeeds
 
     // Mouse input.
     bool MouseHeld = false;

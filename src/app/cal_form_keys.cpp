@@ -50,14 +50,16 @@ bool TCalForm::commandKey(QKeyEvent* event) {
     if (focused && isAncestorOf(focused) && isTyping(focused)) return false;
     // A drag on the page or a text box handle owns the input until it ends.
     if (MouseHeld || HandleMode != -1) return true;
-    switch (command) {
-    case KeyCommand::Undo: undoClick(); break;
-    case KeyCommand::Redo: redoLastObject(); break;
-    case KeyCommand::Print: btnPrintClick(); break;
-    case KeyCommand::Close: close(); break;
-    case KeyCommand::Today: btnNowClick(); break;
-    case KeyCommand::None: break;
-    }
+    oneAtATime([this, command] {
+        switch (command) {
+        case KeyCommand::Undo: undoClick(); break;
+        case KeyCommand::Redo: redoLastObject(); break;
+        case KeyCommand::Print: btnPrintClick(); break;
+        case KeyCommand::Close: close(); break;
+        case KeyCommand::Today: btnNowClick(); break;
+        case KeyCommand::None: break;
+        }
+    });
     return true;
 }
 

@@ -60,8 +60,8 @@ TCalForm::MonthPicker& TCalForm::monthPicker() {
     // In the button bar right after the button that shows it.
     auto* bar = static_cast<QBoxLayout*>(TopRPanel->layout());
     bar->insertWidget(bar->indexOf(btnCalChg) + 1, panel);
-    connect(choose, &QPushButton::clicked, this, [this] { btnSelYMClick(); });
-    connect(today, &QPushButton::clicked, this, [this] { btnNowClick(); });
+    connect(choose, &QPushButton::clicked, this, [this] { oneAtATime([this] { btnSelYMClick(); }); });
+    connect(today, &QPushButton::clicked, this, [this] { oneAtATime([this] { btnNowClick(); }); });
     watchKeysOf(panel);
     m_picker = MonthPicker{panel, year, month, choose, today};
     if (m_pickedMonth.isValid()) {
@@ -137,7 +137,7 @@ void TCalForm::composeParts(unsigned parts) {
     request.page = QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     request.target = PageTarget::Screen;
     request.scribbles = scribbles();
-    if (m_readAhead && m_readAheadRevision == gml().Revision) {
+    if (m_readAhead && m_readAheadRevision == gml().Revision && m_readAhead->path() == CurrentDataFile) {
         // The lines bound are the ones read ahead: their plan is waited for after the first pass.
         MonthReadAhead* ahead = m_readAhead.get();
         request.scribbles.plan = [ahead] { return ahead->plan(); };

@@ -56,6 +56,7 @@ bool TCalForm::confirmQuitUnsaved() {
 
 void TCalForm::closeUnattended() {
     m_unattended = true;
+    setUnattended(true);  // nothing may be shown any more: what would be said goes to standard error
     close();
 }
 
@@ -129,10 +130,9 @@ bool TCalForm::saveMonth() {
     }
     FileContents written;
     const bool saved = SaveScribbleLog(CurrentDataFile, &written);
-    if (saved) {
-        rememberMonthFile(written);
-        m_backgroundSaveFailed = false;
-    }
+    // A failure was said by the save itself: the background saves try again quietly until one succeeds.
+    m_backgroundSaveFailed = !saved;
+    if (saved) rememberMonthFile(written);
     if (changedElsewhere) {
         dialogs().message(this, MessageIcon::Warning,
                           keptAside.isEmpty()
@@ -151,7 +151,9 @@ bool TCalForm::textEntryInProgress() const {
 }
 
 void TCalForm::backgroundSaveTick() {
-    if (m_closed || !m_logBound || SkipResize) return;
+    // Never inside another handler (a month change waiting in its message, a dialog): the month and
+    // its file may be half way from one to the other there. The next tick comes soon enough.
+    if (m_closed || !m_logBound || SkipResize || HandlerScope::active()) return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // Nothing is written while drawing or typing; the rest starts again when they end.
     if (gestureInProgress() || textEntryInProgress()) {
@@ -176,17 +178,15 @@ void TCalForm::backgroundSaveTick() {
     }
     bool saved = false;
     if (m_backgroundSaveFailed) {
-        // Reported once already: tried again quietly until a save succeeds.
+        // Reported once already (by this or a month change's save): tried again quietly until a
+        // save succeeds.
         const MessageHandler shown = setMessageHandler([](MessageIcon, const QString&) {});
         saved = saveMonth();
         setMessageHandler(shown);
     } else {
         saved = saveMonth();
     }
-    if (!saved) {
-        m_backgroundSaveFailed = true;
-        m_lastChangeMs = now;  // the next try after another rest
-    }
+    if (!saved) m_lastChangeMs = now;  // the next try after another rest
 }
 
 namespace {

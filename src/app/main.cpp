@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <clocale>
 
 namespace {
 
@@ -28,6 +29,10 @@ QIcon appIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The locale of the environment is set before any second thread runs: the application object
+    // sets it again (to the same, which leaves the locale data the reading thread uses in place),
+    // and setting it while another thread reads numbers or texts is not safe.
+    std::setlocale(LC_ALL, "");
     // The font configuration is read on a second thread while the application object is made and
     // the start's first steps (settings, data folder, holidays) run; the window waits for it before
     // its first font.
@@ -48,9 +53,11 @@ int main(int argc, char** argv) {
     tv::StartOptions start{QApplication::applicationFilePath(), std::nullopt};
     start.beforeFonts = [&fontConfiguration] { fontConfiguration.wait(); };
     tv::AppWindows windows(start);
-    if (windows.main().refused()) return 1;
+    // Refused: another copy holds the folder, or no place can be written (said in a message). A
+    // signal that came meanwhile asked for this end: it is no failure.
+    if (windows.main().refused()) return signalWatch.endRequested() ? 0 : 1;
     tv::installOrderlyEnd(windows, signalWatch);
-    windows.main().show();
+    if (!signalWatch.endRequested()) windows.main().show();
     // The window icon and the hidden palette are not in the first frame: they are made right after it.
     tv::afterFirstFrame(windows.main(), [&windows] {
         QApplication::setWindowIcon(appIcon());

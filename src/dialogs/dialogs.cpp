@@ -1,6 +1,7 @@
 #include "dialogs/dialogs.h"
 
 #include "common/errors.h"
+#include "dialogs/handler_scope.h"
 #include "dialogs/text_font_dialog.h"
 
 #include <QApplication>
@@ -10,11 +11,23 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cstdio>
 
 namespace tv {
 namespace {
 DialogSeam g_realDialogs;
 DialogSeam* g_seam = nullptr;
+Dialogs g_dialogs;
+bool g_unattended = false;
+
+// What an unattended program would have shown.
+void toStandardError(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", qPrintable(applicationTitle()), qPrintable(line));
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 QString applicationTitle() { return QStringLiteral("ふわりもこぺったろぉ"); }
@@ -86,8 +99,78 @@ bool DialogSeam::printerSetup(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-DialogSeam& dialogs() { return g_seam ? *g_seam : g_realDialogs; }
+void DialogSeam::dismissOpen() {
+    // The innermost first: each one closed hands the modality back to the one under it.
+    for (int guard = 0; guard < 64; ++guard) {
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open) break;
+        if (auto* dialog = qobject_cast<QDialog*>(open)) dialog->reject();
+        else open->close();
+        if (QApplication::activeModalWidget() == open) open->hide();
+    }
+}
+
+DialogSeam& dialogSeam() { return g_seam ? *g_seam : g_realDialogs; }
+Dialogs& dialogs() { return g_dialogs; }
 void setDialogs(DialogSeam* seam) { g_seam = seam; }
+
+void setUnattended(bool on) {
+    const bool was = g_unattended;
+    g_unattended = on;
+    if (on && !was) dialogSeam().dismissOpen();
+}
+
+bool unattended() { return g_unattended; }
+
+void Dialogs::message(QWidget* parent, MessageIcon icon, const QString& text) {
+    if (g_unattended) return toStandardError(text);
+    HandlerScope scope;
+    dialogSeam().message(parent, icon, text);
+}
+
+bool Dialogs::confirm(QWidget* parent, const QString& text, DefaultAnswer preset) {
+    if (g_unattended) {
+        toStandardError(text);
+        return false;
+    }
+    HandlerScope scope;
+    return dialogSeam().confirm(parent, text, preset) && !g_unattended;
+}
+
+std::optional<QColor> Dialogs::chooseColor(QWidget* parent, const QColor& initial) {
+    if (g_unattended) return std::nullopt;
+    HandlerScope scope;
+    auto chosen = dialogSeam().chooseColor(parent, initial);
+    return g_unattended ? std::nullopt : chosen;
+}
+
+std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) {
+    if (g_unattended) return std::nullopt;
+    HandlerScope scope;
+    auto chosen = dialogSeam().chooseFont(parent, initial);
+    return g_unattended ? std::nullopt : chosen;
+}
+
+std::optional<DialogSeam::TextFont> Dialogs::chooseTextFont(QWidget* parent, const QFont& initial,
+                                                            const QColor& initialColor) {
+    if (g_unattended) return std::nullopt;
+    HandlerScope scope;
+    auto chosen = dialogSeam().chooseTextFont(parent, initial, initialColor);
+    return g_unattended ? std::nullopt : chosen;
+}
+
+std::optional<QString> Dialogs::chooseFolder(QWidget* parent, const QString& start) {
+    if (g_unattended) return std::nullopt;
+    HandlerScope scope;
+    auto chosen = dialogSeam().chooseFolder(parent, start);
+    return g_unattended ? std::nullopt : chosen;
+}
+
+bool Dialogs::printerSetup(QWidget* parent, QPrinter& printer) {
+    if (g_unattended) return false;
+    HandlerScope scope;
+    return dialogSeam().printerSetup(parent, printer) && !g_unattended;
+}
 
 void installMessageBoxes() {
     setMessageHandler([](MessageIcon icon, const QString& text) {

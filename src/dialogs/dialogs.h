@@ -38,16 +38,40 @@ public:
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
     // The platform's printer dialog; true when the user confirms it.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer);
+    // Closes every modal dialog and message box that is open, as Cancel or No would close it.
+    virtual void dismissOpen();
+};
+
+// How the program asks: every question and message goes through here to the seam in use. Each one
+// is a handler scope (work arriving meanwhile waits, see HandlerScope). Once the program ends
+// unattended nothing is shown any more: messages go to standard error and every question is
+// answered No or Cancel.
+class Dialogs {
+public:
+    void message(QWidget* parent, MessageIcon icon, const QString& text);
+    bool confirm(QWidget* parent, const QString& text, DefaultAnswer preset = DefaultAnswer::Yes);
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+    std::optional<DialogSeam::TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor);
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
+    bool printerSetup(QWidget* parent, QPrinter& printer);
 };
 
 // The folder selection dialog that chooseFolder shows, starting at `start`: it lists the folders and
 // the files in them (a file cannot be chosen) and offers no way to create, rename or delete anything.
 std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const QString& start);
 
-// The seam in use; the program uses the real dialogs, tests install their own.
-DialogSeam& dialogs();
+// How the program asks; the seam in use shows it.
+Dialogs& dialogs();
+// The seam in use: the program uses the real dialogs, tests install their own.
+DialogSeam& dialogSeam();
 // Installs `seam` (not owned; nullptr restores the real dialogs).
 void setDialogs(DialogSeam* seam);
+
+// Nobody may be there to answer any more (a signal asked the program to end): the dialogs open now
+// are closed as Cancel or No, and none is shown from here on. False again only for tests.
+void setUnattended(bool unattended);
+bool unattended();
 
 // Routes the core's messages (tv::showMessage) to the message boxes of the seam.
 void installMessageBoxes();

@@ -1,6 +1,7 @@
 // GMLUnit: the scribble log of the month shown, its data file, and the replay that paints it.
 #pragma once
 
+#include "common/errors.h"
 #include "scribble/scribble_lines.h"
 #include "surface/page_runs.h"
 #include "surface/surface.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,5 +159,14 @@ QSize ScaleStampSize(QSize picture, int pageWidth, int pageHeight);
 // name is missing, with their masks; missing files leave their slots empty. Throws PictureError for a file that exists but is no picture, after
 // loading the others.
 void LoadStampPictures(const QString& folder);
+// The same in two steps: the pictures read into a set of their own (any thread, nothing shared is
+// touched), then made the program's stamps (throws the set's first PictureError after that).
+struct StampSet {
+    StampImages pictures;
+    StampImages masks;
+    std::optional<PictureError> error;
+};
+StampSet ReadStampPictures(const QString& folder);
+void PublishStampPictures(StampSet&& set);
 
 }  // namespace tv

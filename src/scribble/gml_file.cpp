@@ -139,8 +139,9 @@ LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileCon
     if (read) *read = file.contents;
     lines = std::move(file.lines);
     if (lines.size() < 2 || lines[1] != "#2") {
-        showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
+        // The log is the new month's, empty, before anything can happen while the message is open.
         ResetScribbleLog();
+        showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
         return LoadResult::BadMark;
     }
     return LoadResult::Loaded;

@@ -16,25 +16,31 @@ QSize ScaleStampSize(QSize picture, int pageWidth, int pageHeight) {
                  roundToInt(pageHeight / 594.0 * picture.height()));
 }
 
-void LoadStampPictures(const QString& folder) {
-    GmlState& state = gml();
-    std::optional<PictureError> firstError;
-    for (size_t n = 0; n < state.StampPictures.size(); ++n) {
-        state.StampPictures[n] = QImage();
-        state.StampMasks[n] = QImage();
+StampSet ReadStampPictures(const QString& folder) {
+    StampSet set;
+    for (size_t n = 0; n < set.pictures.size(); ++n) {
         // Stamps copied from another system may spell the name in small letters (0_stump.bmp).
         const QString path = findFileAnyCase(folder, QString::number(n) + QStringLiteral("_STUMP.BMP"));
         if (path.isEmpty()) continue;
         try {
             QImage picture = loadBitmap(path);
-            state.StampMasks[n] = makeStampMask(picture);
-            state.StampPictures[n] = std::move(picture);
+            set.masks[n] = makeStampMask(picture);
+            set.pictures[n] = std::move(picture);
         } catch (const PictureError& e) {
             // The other slots are still filled; the first failure is reported once all were tried.
-            if (!firstError) firstError = e;
+            if (!set.error) set.error = e;
         }
     }
-    if (firstError) throw *firstError;
+    return set;
 }
+
+void PublishStampPictures(StampSet&& set) {
+    GmlState& state = gml();
+    state.StampPictures = std::move(set.pictures);
+    state.StampMasks = std::move(set.masks);
+    if (set.error) throw *set.error;
+}
+
+void LoadStampPictures(const QString& folder) { PublishStampPictures(ReadStampPictures(folder)); }
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <exception>
+#include <utility>
 
 namespace tv {
 
@@ -60,8 +61,15 @@ void Session::loadSettings() {
 void Session::loadHolidays() { m_holidays.Load(m_dataFolder + QStringLiteral("holiday.txt")); }
 
 void Session::loadStamps() {
+    readStamps();
+    takeStamps();
+}
+
+void Session::readStamps() { m_stampsRead = ReadStampPictures(m_dataFolder); }
+
+void Session::takeStamps() {
     m_stampsLoaded = true;
-    LoadStampPictures(m_dataFolder);
+    PublishStampPictures(std::exchange(m_stampsRead, StampSet{}));
 }
 
 void Session::bindRenderer() {

@@ -50,6 +50,11 @@ public:
     void loadHolidays();
     // The six stamp pictures of the data folder. Throws PictureError after loading the others.
     void loadStamps();
+    // The same in two steps: readStamps may run on another thread and touches nothing shared;
+    // takeStamps makes what it read the program's stamps (and throws as loadStamps does). A
+    // session that never takes them leaves another session's stamps alone.
+    void readStamps();
+    void takeStamps();
     // The renderer draws with these settings, holidays, the data folder's pictures and today.
     void bindRenderer();
     // The scribble log keeps its lines in `store`, starting from its header.
@@ -68,7 +73,8 @@ private:
     QString m_placeError;
     bool m_rendererBound = false;
     bool m_logBound = false;
-    bool m_stampsLoaded = false;
+    bool m_stampsLoaded = false;  // this session's stamps are the program's
+    StampSet m_stampsRead;
 };
 
 }  // namespace tv

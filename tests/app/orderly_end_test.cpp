@@ -123,11 +123,15 @@ TEST_F(OrderlyEnd, SignalWithAFailedSaveClosesWithoutAsking) {
     scribbleOn();
     click(40, 60);
     QDir().mkpath(monthFile(2002, 12));
+    // Nobody may be there: what the close would say goes to standard error, no box opens.
+    ::testing::internal::CaptureStderr();
     ::raise(SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return !form().isVisible(); }));
+    const bool closed = waitFor([&] { return !form().isVisible(); });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(closed);
     EXPECT_TRUE(dialogs.confirmations.isEmpty());
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_TRUE(dialogs.messages[0].second.startsWith(QStringLiteral("ファイルの保存に失敗しました。")));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_NE(QString::fromStdString(said).indexOf(QStringLiteral("ファイルの保存に失敗しました。")), -1) << said;
 }
 
 TEST_F(OrderlyEnd, SessionEndSavesEverythingAndKeepsRunning) {

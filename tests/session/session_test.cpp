@@ -3,10 +3,12 @@
 
 #include "common/cp932.h"
 #include "render/cal_wrt.h"
+#include "scribble/gml.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,33 @@ TEST_F(SessionTest, EndUndoesTheBindingsOfRendererLogAndStamps) {
     EXPECT_EQ(gml().store, nullptr);
     EXPECT_TRUE(gml().StampPictures[2].isNull());
     EXPECT_TRUE(gml().StampMasks[2].isNull());
+}
+
+TEST_F(SessionTest, StampsReadButNeverTakenLeaveTheProgramsStampsAlone) {
+    // The stamps of the running window's session, then a second session (a copy refused the folder)
+    // that reads its folder's stamps and ends without taking them.
+    const QString mine = dir.filePath(QStringLiteral("mine"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(other));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(mine + QStringLiteral("/2_STUMP.BMP"), "BMP"));
+    SessionOptions o;
+    o.programFile = program();
+    o.saveSettings = false;
+    o.dataFolder = mine;
+    Session first(o);
+    first.readStamps();
+    first.takeStamps();
+    ASSERT_EQ(gml().StampPictures[2].size(), QSize(4, 3));
+    {
+        o.dataFolder = other;
+        Session refused(o);
+        refused.readStamps();
+        EXPECT_EQ(gml().StampPictures[2].size(), QSize(4, 3));  // read, not yet the program's
+    }
+    EXPECT_EQ(gml().StampPictures[2].size(), QSize(4, 3));
+    EXPECT_FALSE(gml().StampMasks[2].isNull());
 }
 
 }  // namespace

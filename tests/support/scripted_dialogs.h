@@ -24,6 +24,16 @@ public:
     std::optional<TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
+    void dismissOpen() override;
+
+    // While this queue holds something, each message, question or common dialog runs an event loop of
+    // its own as the real ones do: the front of the queue is taken and runs inside that loop right
+    // after the box opens; the box then closes with the answer it would have given (or as Cancel/No
+    // when it was dismissed meanwhile).
+    std::deque<std::function<void()>> whileOpen;
+    int openNow = 0;         // boxes open at this moment
+    int mostOpenAtOnce = 0;  // the most boxes open one inside the other
+    int dismissed = 0;       // boxes closed by dismissOpen
 
     // What was shown, in order.
     std::vector<std::pair<MessageIcon, QString>> messages;
@@ -46,6 +56,11 @@ public:
     std::function<bool(QPrinter&)> onPrinterSetup;
 
     QStringList messageTexts() const;
+
+private:
+    // Runs `whileOpen`'s front inside an event loop of the box's own; false when the box was dismissed.
+    bool runOpen();
+    std::vector<class QEventLoop*> m_loops;
 };
 
 }  // namespace tv::test

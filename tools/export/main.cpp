@@ -31,6 +31,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tv::exporter {
@@ -114,7 +115,13 @@ public:
         const int spare = QThread::idealThreadCount() - 1;
         const int workers = options.months.size() < 2 ? 0 : options.jobs ? *options.jobs : spare >= 2 ? spare : 0;
         m_lookahead = static_cast<size_t>(workers) + 1;
-        for (int i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+        // A thread that cannot be made leaves the work to those already running (each takes months
+        // until none are left), or to the writing thread when there are none: the workers made so far
+        // are never left unjoined.
+        try {
+            for (int i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+        }
     }
     ~MonthRecorder() {
         {
