@@ -10,6 +10,7 @@
 #include "scribble/gml.h"
 #include "settings/ini_main.h"
 #include "surface/colorref.h"
+#include "surface/fonts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -63,9 +64,15 @@ void TWriteForm::btnColorClick() {
 }
 
 void TWriteForm::FontSettingClick() {
-    const auto chosen = dialogs().chooseTextFont(this, m_textFont, m_textColor);
+    // The dialog lists installed families: it starts on the one the stored face is drawn with, and
+    // that family chosen again keeps the stored face name.
+    const QString storedFace = m_textFont.family();
+    QFont start = m_textFont;
+    start.setFamily(installedFamily(storedFace));
+    const auto chosen = dialogs().chooseTextFont(this, start, m_textColor);
     if (!chosen) return;
     m_textFont = chosen->font;
+    if (m_textFont.family() == start.family()) m_textFont.setFamily(storedFace);
     m_textColor = chosen->color;
     m_host.setTextFont(m_textFont);
     m_host.setTextColor(m_textColor);

@@ -192,8 +192,8 @@ TEST_F(PaletteTest, FontDialogOkStoresFaceSizeAndStyleSumCancelKeepsThem) {
     chosen.setStrikeOut(true);
     dialogs.fontAnswers.push_back(chosen);
     QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
-    // The dialog opened with the start font.
-    EXPECT_EQ(dialogs.lastFontInitial.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    // The dialog opened with the start font, on the installed family it is drawn with.
+    EXPECT_EQ(dialogs.lastFontInitial.family(), QStringLiteral("IPAPGothic"));
     EXPECT_TRUE(dialogs.lastFontInitial.bold());
     EXPECT_EQ(settings.Palette.fontname, toCp932(QStringLiteral("ＭＳ 明朝")));
     EXPECT_EQ(settings.Palette.fontsize, 20);
@@ -203,9 +203,20 @@ TEST_F(PaletteTest, FontDialogOkStoresFaceSizeAndStyleSumCancelKeepsThem) {
 
     dialogs.fontAnswers.push_back(std::nullopt);
     QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
-    EXPECT_EQ(dialogs.lastFontInitial, chosen);
+    QFont shown = chosen;
+    shown.setFamily(QStringLiteral("IPAMincho"));
+    EXPECT_EQ(dialogs.lastFontInitial, shown);
     EXPECT_EQ(settings.Palette.fontstyle, 10);
     EXPECT_EQ(host.textFonts.size(), 2u);
+
+    // Only the size changed: the stored face name stays, in the settings and on the text box.
+    shown.setPointSize(11);
+    dialogs.fontAnswers.push_back(shown);
+    QTest::mouseClick(control("FontSetting"), Qt::LeftButton);
+    EXPECT_EQ(settings.Palette.fontname, toCp932(QStringLiteral("ＭＳ 明朝")));
+    EXPECT_EQ(settings.Palette.fontsize, 11);
+    ASSERT_EQ(host.textFonts.size(), 3u);
+    EXPECT_EQ(host.textFonts.back().family(), QStringLiteral("ＭＳ 明朝"));
 }
 
 // The font dialog offers a colour too; the text box takes it, and the next opening starts on it.

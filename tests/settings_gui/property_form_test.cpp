@@ -6,6 +6,7 @@
 #include "settings/gui/spin_edit.h"
 #include "dialogs/dialogs.h"
 #include "surface/colorref.h"
+#include "surface/fonts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -266,8 +267,18 @@ TEST_F(PropertyFormTest, FontDialogsStartOnTheStoredFontAndKeepFaceAndSizeOfTheC
         setStyle("UseHolyday", "1");
         open();
         click(c.button);  // cancelled
-        EXPECT_EQ(answers.lastFontInitial.family(), "ＭＳ 明朝");
+        // The dialog starts on the installed family the face is drawn with, which it can list.
+        EXPECT_EQ(answers.lastFontInitial.family(), installedFamily(QStringLiteral("ＭＳ 明朝")));
+        EXPECT_EQ(answers.lastFontInitial.family(), QStringLiteral("IPAMincho"));
         EXPECT_EQ(answers.lastFontInitial.pointSize(), 14);
+
+        // Only the size changed: the stored face name stays.
+        answers.fontAnswers.push_back(QFont(QStringLiteral("IPAMincho"), 16));
+        click(c.button);
+        click("btnOK");
+        EXPECT_EQ(styleText(c.nameKey), toCp932("ＭＳ 明朝"));
+        EXPECT_EQ(styleText(c.sizeKey), "16");
+        open();
 
         QFont chosen(QString(40, QChar(u'字')));
         chosen.setPointSize(20);

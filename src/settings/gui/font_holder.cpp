@@ -13,14 +13,17 @@ void FontHolder::setFaceName(const QString& name) {
     m_face = name.left(kMaxFaceLength);
 }
 
+// The dialog lists installed families: it starts on the one the stored face is drawn with (a
+// Windows name such as "ＭＳ 明朝" it would not find, and would fall back to "Sans Serif").
 QFont FontHolder::font() const {
-    QFont f(m_face);
+    QFont f(installedFamily(m_face));
     if (m_size > 0) f.setPointSize(m_size);
     return f;
 }
 
 void FontHolder::takeFrom(const QFont& chosen) {
-    setFaceName(chosen.family());
+    // The family the stored face is drawn with, chosen again, keeps the stored face name.
+    if (chosen.family() != installedFamily(m_face)) setFaceName(chosen.family());
     // Only the face and the size are kept; a font given in pixels keeps the previous size.
     if (chosen.pointSizeF() > 0) m_size = static_cast<int>(std::nearbyint(chosen.pointSizeF()));
 }
