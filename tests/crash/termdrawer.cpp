@@ -8,6 +8,12 @@
 //        each release "done <n>" goes to <folder>/progress.log, n being the strokes finished in the
 //        month before that press or after that release; at start "start <n>", n the month file's
 //        objects. Messages go to stderr; the exit status is 0 when the program ended in order.
+//   tovimarelsky-termdrawer boxes <folder> <yyyymm>
+//        the same hand, which between strokes also opens boxes and dialogs: a month change to the
+//        next month, whose file it has made one the program refuses (its message), and back; the
+//        question of 全削除 (answered No); the settings dialog (cancelled). Each box waits in an event
+//        loop of its own for a few milliseconds, as a person reading it would; "box <n>" goes to
+//        progress.log before each. Boxes are written to stderr as "box: ...".
 //   tovimarelsky-termdrawer check <folder> <yyyymm>
 //        the month file must load and hold the strokes the last line of progress.log says: n after
 //        "start n" or "done n", and n + 1 after "press n" (a stroke in progress is finished where it
@@ -19,12 +25,17 @@
 #include "app/signal_watch.h"
 #include "common/messages.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/handler_scope.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
 #include "scribble/gml.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTimer>
@@ -50,7 +61,45 @@ public:
     }
 };
 
+// Messages and questions as a person meets them: each one waits in an event loop of its own, as the
+// real boxes do, for a few milliseconds, and a question is answered No.
+class ReadingDialogs : public tv::DialogSeam {
+public:
+    explicit ReadingDialogs(std::mt19937& rng) : m_rng(rng) {}
+    void message(QWidget*, tv::MessageIcon, const QString& text) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        read();
+    }
+    bool confirm(QWidget*, const QString& text, tv::DefaultAnswer) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        read();
+        return false;
+    }
+    void dismissOpen() override {
+        for (QEventLoop* loop : m_open) loop->quit();
+        tv::DialogSeam::dismissOpen();
+    }
+
+private:
+    void read() {
+        QEventLoop loop;
+        m_open.push_back(&loop);
+        QTimer::singleShot(std::uniform_int_distribution<int>(5, 60)(m_rng), &loop, &QEventLoop::quit);
+        loop.exec();
+        m_open.pop_back();
+    }
+    std::mt19937& m_rng;
+    std::vector<QEventLoop*> m_open;
+};
+
 QString monthFileName(int month) { return QStringLiteral("MEPO%1.DAT").arg(month); }
+
+void sendKey(QWidget& to, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&to, &release);
+}
 
 int objectsIn(const QString& path, bool* loaded) {
     tv::ScribbleLines store;
@@ -66,11 +115,18 @@ void record(int fd, const char* what, int n) {
     if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::perror("progress.log");
 }
 
-int draw(int argc, char** argv, const QString& folder, int month) {
+int draw(int argc, char** argv, const QString& folder, int month, bool boxes) {
     QApplication app(argc, argv);
+    std::mt19937 rng(static_cast<unsigned>(::getpid()));
     StderrDialogs dialogs;
-    tv::setDialogs(&dialogs);
-    tv::setMessageHandler([](tv::MessageIcon, const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    ReadingDialogs reading(rng);
+    if (boxes) {
+        tv::setDialogs(&reading);
+        tv::installMessageBoxes();
+    } else {
+        tv::setDialogs(&dialogs);
+        tv::setMessageHandler([](tv::MessageIcon, const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    }
     // A settings file beside the program keeps everything in the folder (else the program would use
     // the user's own folders).
     QFile ini(QDir(folder).filePath(QStringLiteral("tovimarelsky.ini")));
@@ -103,13 +159,36 @@ int draw(int argc, char** argv, const QString& folder, int month) {
     int finished = tv::gml().ObjectCount;
     record(progress, "start", finished);
     // One step per tick: a press, a few moves, a release; then the next stroke.
-    std::mt19937 rng(static_cast<unsigned>(::getpid()));
     int step = 0, movesLeft = 0;
     QPoint at;
     QTimer hand;
+    const int next = month % 100 == 12 ? month + 89 : month + 1;
+    const QString nextFile = QDir(folder).filePath(QStringLiteral("calendar/") + monthFileName(next));
     QObject::connect(&hand, &QTimer::timeout, [&] {
         if (!windows.main().isVisible()) return;  // closing
+        if (tv::HandlerScope::active()) return;   // a box is open: the hand waits, as a person would
         const int w = page.width(), h = page.height();
+        if (step == 0 && boxes && std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+            record(progress, "box", finished);
+            switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+            case 0: {
+                QFile bad(nextFile);
+                if (bad.open(QIODevice::WriteOnly)) bad.write("not a month file\r\n");
+                bad.close();
+                sendKey(windows.main(), Qt::Key_PageDown);
+                sendKey(windows.main(), Qt::Key_PageUp);
+                break;
+            }
+            case 1: windows.palette().btnClearClick(); break;
+            default:
+                QTimer::singleShot(std::uniform_int_distribution<int>(5, 60)(rng), &windows.main(), [] {
+                    if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+                });
+                windows.main().btnProperty->click();
+                break;
+            }
+            return;
+        }
         if (step == 0) {
             at = QPoint(std::uniform_int_distribution<int>(0, w - 1)(rng), std::uniform_int_distribution<int>(0, h - 1)(rng));
             record(progress, "press", finished);
@@ -177,13 +256,14 @@ int check(const QString& folder, int month) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s draw|check <folder> <yyyymm>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s draw|boxes|check <folder> <yyyymm>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const int month = std::atoi(argv[3]);
-    if (mode == QStringLiteral("draw")) return draw(argc, argv, folder, month);
+    if (mode == QStringLiteral("draw") || mode == QStringLiteral("boxes"))
+        return draw(argc, argv, folder, month, mode == QStringLiteral("boxes"));
     if (mode == QStringLiteral("check")) return check(folder, month);
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;
