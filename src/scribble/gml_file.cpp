@@ -2,11 +2,11 @@
 #include "scribble/gml.h"
 
 #include "common/messages.h"
+#include "history/versions.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -58,6 +58,15 @@ bool readAll(QFile& file, std::string& out) {
     return file.error() == QFileDevice::NoError;
 }
 
+// Said once a run: the save itself succeeded, and every later save would say it again.
+void reportVersionNotKept(const QString& path) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    showMessage(MessageIcon::Warning,
+                QStringLiteral("保存の前の内容を版として残せませんでした。\r\n%1").arg(versionsFolder(path)));
+}
+
 }  // namespace
 
 FileContents contentsOf(const char* data, qint64 size) {
@@ -81,21 +90,10 @@ FileContents ScribbleLogContents() {
 
 bool SaveScribbleLog(const QString& path, FileContents* written) {
     const QByteArray bytes = logBytes(*gml().store);
-
-    // The new contents go to a temporary file beside the old one, reach the disk, and only then take
-    // the old file's name: a crash or a full disk leaves either the old file or the new one, whole.
-    // Unbuffered, so that a short write (disk full, file size limit) shows in the count written: a
-    // buffered QSaveFile flushes inside commit() and there a short write goes unnoticed, so commit()
-    // would put a cut-off file in the old one's place.
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ok) ok = file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError;
-    if (ok) {
-        ok = file.commit();
-    } else {
-        file.cancelWriting();
-    }
-    if (ok) {
+    // Written whole or not at all, the content it replaces kept as a version of the month.
+    const MonthWrite write = writeMonthFile(path, bytes);
+    if (write.versionFailed) reportVersionNotKept(path);
+    if (write.written) {
         if (written) *written = contentsOf(bytes.constData(), bytes.size());
         return true;
     }
