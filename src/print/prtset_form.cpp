@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -85,8 +86,44 @@ TPrtsetForm::TPrtsetForm(PrintSource source, QWidget* parent) : QDialog(parent),
 
 TPrtsetForm::~TPrtsetForm() = default;
 
+namespace {
+
+// QSpinBox refuses the keystroke that takes a margin above 200 ("250" stays "25"). This box takes
+// up to three digits as typed (full-width ones as their ASCII forms) and brings the number to the
+// nearest margin of the range when it is left or read; an empty box gives 0.
+class MarginSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    static constexpr int kMaxChars = 3;
+
+    QValidator::State validate(QString& input, int& /*pos*/) const override {
+        foldDigits(input);
+        if (input.size() > kMaxChars || !allDigits(input)) return QValidator::Invalid;
+        if (input.isEmpty()) return QValidator::Intermediate;
+        const int v = input.toInt();
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    void fixup(QString& input) const override {
+        foldDigits(input);
+        const int v = input.isEmpty() || !allDigits(input) ? minimum() : std::clamp(input.toInt(), minimum(), maximum());
+        input = QString::number(v);
+    }
+
+private:
+    static void foldDigits(QString& input) {
+        for (QChar& c : input)
+            if (c.isDigit() && c.unicode() >= 128) c = QChar(u'0' + c.digitValue());
+    }
+    static bool allDigits(const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    }
+};
+
+}  // namespace
+
 QSpinBox* TPrtsetForm::marginEdit(const char* name) {
-    auto* edit = new QSpinBox(this);
+    auto* edit = new MarginSpinBox(this);
+    edit->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setRange(0, 200);
     edit->setSingleStep(10);
@@ -102,6 +139,7 @@ void TPrtsetForm::btnPreviewClick(QObject* sender) {
         const QImage* image = m_source.pageImage ? m_source.pageImage() : nullptr;
         const QDate month = m_source.currentDate ? m_source.currentDate() : QDate::currentDate();
         const PageScribbles scribbles = m_source.scribbles ? m_source.scribbles() : PageScribbles{};
+        for (QSpinBox* box : {sedLeft, sedUp, sedRight, sedDown}) box->interpretText();  // a number still being typed
         PrintPage(m_printer, image, printMode(), sedLeft->value(), sedUp->value(), sedRight->value(),
                   sedDown->value(), month, scribbles);
     } else if (sender == btnCancel) {

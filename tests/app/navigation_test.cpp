@@ -13,6 +13,8 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +71,24 @@ TEST_F(Navigation, PickerChangesMonthAndHidesItself) {
     EXPECT_FALSE(form().pnlPickYM()->isVisible());
     form().btnNowClick();
     EXPECT_EQ(shown(), QDate(2002, 12, 1));
+}
+
+// The year box takes full-width digits (an input method in Japanese mode types them) as the year.
+TEST_F(Navigation, YearBoxTakesFullWidthDigits) {
+    start();
+    QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
+    ASSERT_TRUE(form().pnlPickYM()->isVisible());
+    QApplication::setActiveWindow(&form());
+    QLineEdit* edit = form().sedYY()->findChild<QLineEdit*>();
+    form().sedYY()->setFocus();
+    edit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("２０１５"));
+    QApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->text(), QStringLiteral("2015"));
+    form().cmbMM()->setCurrentIndex(2);
+    QTest::mouseClick(form().btnSelYM(), Qt::LeftButton);
+    EXPECT_EQ(shown(), QDate(2015, 3, 1));
 }
 
 TEST_F(Navigation, PickerFirstShownAfterMovesHoldsTheMonthShownBesideItsButton) {

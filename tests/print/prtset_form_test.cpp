@@ -5,7 +5,10 @@
 #include "print/preview_form.h"
 #include "print/prtset_form.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -136,6 +139,43 @@ TEST_F(PrtsetFormTest, PrintUsesTheMarginsAndMethodAndStaysOpen) {
     EXPECT_EQ(rgbAt(drawn, red.left() - 1, red.center().y()), kRgbWhite);
     EXPECT_EQ(rgbAt(drawn, red.left() + 1, red.center().y()), kRgbWhite);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A margin typed above the range becomes the largest margin, not the number without its last
+// digit; full-width digits count; an empty box gives 0. Read when the box is left and at printing.
+TEST_F(PrtsetFormTest, TypedMarginsComeToTheNearestMarginOfTheRange) {
+    struct Case {
+        const char* typed;
+        int expected;
+    } cases[] = {{"250", 200}, {"999", 200}, {"200", 200}, {"35", 35}, {"２５", 25}, {"３００", 200}, {"", 0}};
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QSpinBox* box = form->sedLeft;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        const QString typed = QString::fromUtf8(c.typed);
+        if (typed.toLatin1() == QByteArray(c.typed)) {
+            QTest::keyClicks(box, typed);  // key by key
+        } else {
+            // Full-width digits come from an input method, committed at once.
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(box->findChild<QLineEdit*>(), &commit);
+        }
+        form->sedUp->setFocus();  // leaving the box
+        EXPECT_EQ(box->value(), c.expected);
+        EXPECT_EQ(box->text(), QString::number(c.expected));
+    }
+    // Still being typed when 印刷 is pressed: the number comes to the range before printing.
+    form->sedDown->setFocus();
+    form->sedDown->selectAll();
+    QTest::keyClicks(form->sedDown, QStringLiteral("250"));
+    confirmPrinterInto(dir.filePath(QStringLiteral("margins.pdf")));
+    form->btnPreviewClick(form->btnPrint);
+    EXPECT_EQ(form->sedDown->value(), 200);
 }
 
 TEST_F(PrtsetFormTest, CancelledPrinterDialogPrintsNothing) {

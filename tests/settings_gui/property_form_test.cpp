@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QListView>
 #include <QScreen>
@@ -84,6 +85,25 @@ TEST_F(PropertyFormTest, TypedSpinBoxTextIsFilteredAndBroughtIntoRangeWhenTheBox
         EXPECT_EQ(box->text().toStdString(), c.stored) << "the box shows what is stored";
         EXPECT_EQ(styleText(c.key), c.stored);
     }
+}
+
+// Full-width digits committed by an input method are the number they show while the box is still
+// being edited: the arrows step from it and the title band's preview follows it.
+TEST_F(PropertyFormTest, FullWidthDigitsAreTheNumberForTheArrowsAndThePreview) {
+    setStyle("YMAreaSize", "10");
+    open();
+    auto* box = control<SpinEdit>("edYmSize");
+    showPageOf(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("５０"));
+    QApplication::sendEvent(box, &commit);
+    ASSERT_EQ(box->text(), QString::fromUtf8("５０"));
+    EXPECT_EQ(box->value(), 50);
+    EXPECT_EQ(control("spYm")->height(), 25) << "the preview: half the percentage";
+    QTest::mouseClick(box->findChild<QToolButton*>(QStringLiteral("up")), Qt::LeftButton);
+    EXPECT_EQ(box->text(), QStringLiteral("51"));
 }
 
 // Text reaches a box by other routes than the key filter: an input method commits whole words

@@ -11,7 +11,21 @@
 namespace tv {
 namespace {
 constexpr int kArrowWidth = 14;
+
+// Compatibility forms folded: full-width digits, signs and points become their ASCII forms, other
+// scripts' decimal digits their ASCII digits, the decimal point '.'; blanks around it go.
+QString asciiNumberText(const QString& text, QChar decimalPoint) {
+    const QString folded = text.normalized(QString::NormalizationForm_KC).trimmed();
+    QString ascii;
+    ascii.reserve(folded.size());
+    for (QChar c : folded) {
+        if (c.isDigit()) ascii += QChar(u'0' + c.digitValue());
+        else if (c == decimalPoint) ascii += QLatin1Char('.');
+        else ascii += c;
+    }
+    return ascii;
 }
+}  // namespace
 
 SpinEdit::SpinEdit(int minimum, int maximum, int maxChars, QWidget* parent)
     : QLineEdit(parent), m_min(minimum), m_max(maximum), m_maxChars(maxChars),
@@ -34,22 +48,16 @@ SpinEdit::SpinEdit(int minimum, int maximum, int maxChars, QWidget* parent)
 }
 
 std::optional<int> SpinEdit::value() const {
+    // Full-width digits from an input method are the number they show: the arrows step from it and
+    // the preview follows it.
     bool ok = false;
-    const int v = text().toInt(&ok, 10);
+    const int v = asciiNumberText(text(), QLatin1Char('.')).toInt(&ok, 10);
     if (!ok) return std::nullopt;
     return v;
 }
 
 int SpinEdit::wholeNumberIn(const QString& text, int minimum, int maximum, QChar decimalPoint) {
-    // Compatibility forms first: full-width digits, signs and points become their ASCII forms.
-    const QString folded = text.normalized(QString::NormalizationForm_KC).trimmed();
-    QString ascii;
-    ascii.reserve(folded.size());
-    for (QChar c : folded) {
-        if (c.isDigit()) ascii += QChar(u'0' + c.digitValue());  // other scripts' decimal digits
-        else if (c == decimalPoint) ascii += QLatin1Char('.');
-        else ascii += c;
-    }
+    const QString ascii = asciiNumberText(text, decimalPoint);
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     if (!number.match(ascii).hasMatch()) return minimum;
     bool ok = false;
