@@ -18,7 +18,8 @@ AppWindows::AppWindows(const StartOptions& options) : m_main(std::make_unique<TC
 
 TWriteForm& AppWindows::palette() {
     if (!m_palette) {
-        m_palette = std::make_unique<TWriteForm>(*m_main->iniMain(), *m_main);
+        // A tool window of the main window: it stays above it and minimises with it.
+        m_palette = std::make_unique<TWriteForm>(*m_main->iniMain(), *m_main, m_main.get());
         m_main->setPalette(m_palette.get());
     }
     return *m_palette;

@@ -58,6 +58,7 @@ TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
     SessionOptions session;
     session.programFile = options.programFile;
     session.keepDefaultDataFolder = true;
+    session.defaultStyleWithoutFile = true;
     session.today = options.today;
     m_session = std::make_unique<Session>(std::move(session));
     IniMain = &m_session->settings();
@@ -236,6 +237,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         return;
     }
     DataFolder = m_session->dataFolder();
+    m_paletteUnplaced = !m_session->settingsFileFound();
     // The stamp pictures are read on a thread of their own while the window's controls are built,
     // the holidays are loaded and the window is placed; they are taken, and a picture that cannot
     // be read is reported, at their own step below. A start that stops before that step waits for
@@ -434,10 +436,7 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         if (!first || (first != this && !isAncestorOf(first))) first = this;
         if (watched != first) break;
         if (commandKey(static_cast<QKeyEvent*>(event))) return true;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) break;
-        QToolButton* button = key == Qt::Key_PageUp ? btnPrev : btnNext;
-        oneAtATime([this, button] { btnPrevClick(button); });
+        if (!monthKey(*static_cast<QKeyEvent*>(event))) break;
         // The focused control receives the key as well, except the month picker's own year and
         // month: they would step once more (the year box by ten) and then show another month than
         // the one shown, which the next resize would jump to.

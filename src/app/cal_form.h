@@ -100,6 +100,7 @@ public:
     // because `mayAsk`, chose to stay.
     bool commitSession(bool mayAsk);
     void redoLastObject() override;
+    bool paletteKey(QKeyEvent* event) override;
 
     // Handlers.
     void btnSelYMClick();
@@ -169,6 +170,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Acts on a command key unless a control is being typed in; true when the key was taken.
     bool commandKey(QKeyEvent* event);
+    // PageUp and PageDown: the month before or after, started in turn; true for those keys.
+    bool monthKey(const QKeyEvent& event);
 
 private:
     void buildControls();
@@ -243,6 +246,10 @@ private:
     // A handle being dragged keeps the mouse, so it is made invisible rather than hidden.
     void setHandleLook(QWidget* handle, bool visible);
     void setPenForTool();
+    // The palette's first place when the settings held none: beside the main window where the
+    // screen has room, else inside its right edge below the button bar, never over the buttons.
+    void placePaletteBeside();
+    bool m_paletteUnplaced = false;
     void showPaletteGauge();
     int topPanelHeight() const;
     QDate today() const;

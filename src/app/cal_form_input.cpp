@@ -2,6 +2,9 @@
 // handlers to the tool groups, and the recording of points.
 #include "app/cal_form.h"
 
+#include <QScreen>
+#include <algorithm>
+
 #include "app/page_view.h"
 #include "app/tool_groups.h"
 #include "dialogs/dialogs.h"
@@ -18,6 +21,7 @@ void TCalForm::btnSettingClick() {
     DrawingState& d = drawing();
     if (btnSetting->isChecked()) {
         if (!m_palette && m_makePalette) m_makePalette();
+        if (m_palette && m_paletteUnplaced) placePaletteBeside();
         if (m_palette) m_palette->show();
         d.ScribbleMode = true;
         MainImg->setCursor(Qt::CrossCursor);
@@ -27,6 +31,21 @@ void TCalForm::btnSettingClick() {
         MainImg->setCursor(Qt::ArrowCursor);
         hideTextBox();
     }
+}
+
+void TCalForm::placePaletteBeside() {
+    m_paletteUnplaced = false;
+    const QRect main = frameGeometry();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : main;
+    // The palette's frame is not known before it is first shown: allow for one like the main window's.
+    const QSize frame = m_palette->frameGeometry().size().expandedTo(m_palette->size() + main.size() - size());
+    const int top = std::clamp(geometry().top() + topPanelHeight(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+    int left;
+    if (main.right() + 1 + frame.width() <= screen.right() + 1) left = main.right() + 1;
+    else if (main.left() - frame.width() >= screen.left()) left = main.left() - frame.width();
+    else left = std::max(screen.left(), main.right() + 1 - frame.width());
+    m_palette->move(left, top);
 }
 
 void TCalForm::scribbleModeEnded() {

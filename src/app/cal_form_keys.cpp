@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace tv {
 namespace {
@@ -61,6 +62,34 @@ bool TCalForm::commandKey(QKeyEvent* event) {
         }
     });
     return true;
+}
+
+bool TCalForm::monthKey(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) return false;
+    QToolButton* button = key == Qt::Key_PageUp ? btnPrev : btnNext;
+    oneAtATime([this, button] { btnPrevClick(button); });
+    return true;
+}
+
+bool TCalForm::paletteKey(QKeyEvent* event) {
+    if (m_closed) return false;
+    // Undo and redo from the palette end a drag still in progress first, as its Undo button does.
+    const KeyCommand command = keyCommand(*event);
+    const bool backspace = event->key() == Qt::Key_Backspace &&
+                           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (backspace || command == KeyCommand::Undo) {
+        oneAtATime([this] { undoClick(); });
+        return true;
+    }
+    if (command == KeyCommand::Redo) {
+        oneAtATime([this] {
+            endGesture();
+            redoLastObject();
+        });
+        return true;
+    }
+    return commandKey(event) || monthKey(*event);
 }
 
 void TCalForm::undoClick() {

@@ -199,7 +199,11 @@ void TCalForm::btnSelYMClick() {
     }
     // A redraw of the month shown (a resize, the settings) keeps what can be redone; another month ends it.
     std::vector<ScribbleLines> undone;
-    if (target.year() == CurrentDate.year() && target.month() == CurrentDate.month()) undone = std::move(gml().Undone);
+    std::vector<GmlState::ClearedLog> cleared;
+    if (target.year() == CurrentDate.year() && target.month() == CurrentDate.month()) {
+        undone = std::move(gml().Undone);
+        cleared = std::move(gml().Cleared);
+    }
     CurrentDate = target;
     if (!MainImg->bitmapFits()) MainImg->resizeBitmap();
     Surface& s = MainImg->surface();
@@ -208,6 +212,7 @@ void TCalForm::btnSelYMClick() {
     s.setPenWidth(1);
     guarded([&] { composeMonth(); });
     if (!undone.empty()) gml().Undone = std::move(undone);
+    if (!cleared.empty()) gml().Cleared = std::move(cleared);
     showPaletteGauge();
 }
 
@@ -232,8 +237,12 @@ void TCalForm::btnNowClick() {
 
 void TCalForm::NClearClick() {
     endGesture();
-    if (!dialogs().confirm(this, QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"))) return;
-    ResetScribbleLog();
+    // Enter answers No: a month's scribbles are not cleared by a key pressed in passing.
+    if (!dialogs().confirm(this, QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"),
+                           DefaultAnswer::No))
+        return;
+    // The clearing can be undone and redone like an object until the month changes.
+    ClearScribbleLog();
     Surface& s = MainImg->surface();
     s.setBrushColor(0xFFFFFF);
     s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());

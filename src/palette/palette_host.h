@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+class QKeyEvent;
+
 namespace tv {
 
 class PaletteHost {
@@ -26,6 +28,9 @@ public:
     virtual void scribbleModeEnded() = 0;
     // A drag on the page still in progress ends before the palette touches the log or the page.
     virtual void endGesture() {}
+    // A key pressed while the palette is the active window: the main window acts on its own keys
+    // (month, print, close, undo and redo) as it does with its own focus. True when it took the key.
+    virtual bool paletteKey(QKeyEvent* /*event*/) { return false; }
     // Takes back the object undone last, when there is one, and shows the page with it.
     virtual void redoLastObject() = 0;
 };

@@ -108,6 +108,8 @@ TWriteForm::TWriteForm(TIni_Main& settings, PaletteHost& host, QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_host(host) {
     setObjectName(QStringLiteral("WriteForm"));
+    // The hints show while the main window is the active one too, as it mostly is while drawing.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(u16(u"パレット"));
     setFixedSize(kClientWidth, kClientHeight);
     QFont font(installedFamily(defaultFaceName()));

@@ -99,6 +99,11 @@ void TWriteForm::SpeedButton7Click() {
 }
 
 void TWriteForm::keyPressEvent(QKeyEvent* event) {
+    // The main window's keys work here too; it starts their handlers in turn with its own.
+    if (m_host.paletteKey(event)) {
+        event->accept();
+        return;
+    }
     // Backspace and the main window's keys for undo and redo.
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods == Qt::ControlModifier, ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);

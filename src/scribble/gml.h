@@ -32,7 +32,15 @@ struct GmlState {
     StampImages StampMasks;
     // The objects undone since the last new object or reset, each without its closing "!!", the one
     // undone last at the back; redo takes them back in reverse order.
+    // An empty entry stands for a clearing undone (an object always has its kind line).
     std::vector<ScribbleLines> Undone;
+    // The log as it was before each clearing since the last reset, the last clearing's at the back;
+    // undoing a clearing brings it back.
+    struct ClearedLog {
+        ScribbleLines lines;
+        int objectCount = 0;
+    };
+    std::vector<ClearedLog> Cleared;
     // Moves on with every change of the bound log's lines made through the functions below (and
     // with every store bound), so that a change is seen without keeping a copy of the log.
     quint64 Revision = 0;
@@ -47,8 +55,14 @@ void AddLogLine(std::string_view text);  // CR LF inside the text ends a line
 // Takes back the lines from `lineCount` on (an object begun and given up).
 void TruncateScribbleLog(size_t lineCount);
 void EndScribbleObject();
-void UndoLastObject();  // the object's lines are kept for RedoLastObject
-// Appends the object undone last and ends it again; does nothing when nothing is kept or the log is full.
+// Empties the log to its header as one step that can be undone and redone like an object (a log
+// that holds no object stays as it is).
+void ClearScribbleLog();
+// Takes back the last object; with no object left, the last clearing (the log before it comes back).
+// What it took back is kept for RedoLastObject.
+void UndoLastObject();
+// Appends the object undone last and ends it again, or clears again; does nothing when nothing is
+// kept or the log is full.
 void RedoLastObject();
 bool CanRedo();
 int LogLineCount();

@@ -127,7 +127,8 @@ LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileCon
     ScribbleLines& lines = *gml().store;
     lines.clear();
     ++gml().Revision;
-    gml().Undone.clear();  // another log: nothing undone belongs to it
+    gml().Undone.clear();  // another log: nothing undone or cleared belongs to it
+    gml().Cleared.clear();
     if (!file.readable) {
         ResetScribbleLog();
         showMessage(MessageIcon::Error,

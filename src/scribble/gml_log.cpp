@@ -49,6 +49,29 @@ void DetachScribbleLog() { gml().store = nullptr; }
 void ResetScribbleLog() {
     resetLines();
     gml().Undone.clear();
+    gml().Cleared.clear();
+}
+
+namespace {
+
+// The log holds its header and no object.
+bool holdsNoObject(const ScribbleLines& l) {
+    return l.size() <= 3 && (l.empty() || l[l.size() - 1] == "!!");
+}
+
+void clearKeepingLog() {
+    GmlState& s = gml();
+    s.Cleared.push_back({lines(), s.ObjectCount});
+    resetLines();
+}
+
+}  // namespace
+
+void ClearScribbleLog() {
+    if (holdsNoObject(lines())) return;  // nothing to clear: no step to undo either
+    // A clearing is a new step: what was undone before it can no longer be redone.
+    gml().Undone.clear();
+    clearKeepingLog();
 }
 
 void AddLogLine(std::string_view text) {
@@ -83,6 +106,17 @@ void EndScribbleObject() {
 
 void UndoLastObject() {
     ScribbleLines& l = lines();
+    GmlState& g = gml();
+    if (!g.Cleared.empty() && holdsNoObject(l)) {
+        // Nothing drawn since the last clearing: the clearing itself is undone.
+        ++g.Revision;
+        l = std::move(g.Cleared.back().lines);
+        g.ObjectCount = g.Cleared.back().objectCount;
+        g.LogFull = g.ObjectCount >= kMaxObjects;
+        g.Cleared.pop_back();
+        g.Undone.emplace_back();
+        return;
+    }
     if (l.empty()) {
         resetLines();
         return;
@@ -112,7 +146,14 @@ void UndoLastObject() {
 
 void RedoLastObject() {
     GmlState& s = gml();
-    if (s.Undone.empty() || s.LogFull) return;
+    if (s.Undone.empty()) return;
+    if (s.Undone.back().empty()) {
+        // A clearing undone: clear again.
+        s.Undone.pop_back();
+        clearKeepingLog();
+        return;
+    }
+    if (s.LogFull) return;
     ScribbleLines& l = lines();
     l.append(s.Undone.back(), 0, s.Undone.back().size());
     s.Undone.pop_back();

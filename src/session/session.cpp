@@ -3,6 +3,7 @@
 #include "common/cp932.h"
 #include "render/cal_wrt.h"
 #include "settings/app_paths.h"
+#include "settings/default_style.h"
 
 #include <QDir>
 #include <exception>
@@ -37,6 +38,7 @@ void Session::loadSettings() {
         if (m_options.settingsFile.isEmpty()) m_settings.SetFileName(resolved);
         try {
             m_settings.LoadSettings();
+            if (!m_settings.FileFound && m_options.defaultStyleWithoutFile) applyDefaultStyle(m_settings);
         } catch (...) {
             error = std::current_exception();
         }

@@ -23,6 +23,9 @@ struct SessionOptions {
     // When the DataFolder setting names no existing folder: store the default one in the settings
     // and make it, so a first run can keep its scribbles.
     bool keepDefaultDataFolder = false;
+    // When there is no settings file anywhere: start from the default style, as a new user expects
+    // the calendar's first page to look, rather than from the store's bare values.
+    bool defaultStyleWithoutFile = false;
     std::optional<QDate> today;  // the date of today's mark; unset: the system date
 };
 
@@ -46,6 +49,8 @@ public:
     // placeError() says why.
     void loadSettings();
     const QString& placeError() const { return m_placeError; }
+    // True when loadSettings() found a settings file to read.
+    bool settingsFileFound() const { return m_settings.FileFound; }
     // "holiday.txt" of the data folder; a missing file gives no holidays. Throws UserError.
     void loadHolidays();
     // The six stamp pictures of the data folder. Throws PictureError after loading the others.

@@ -69,6 +69,9 @@ struct Model {
     Tool drawingTool = Tool::Pen;
     QDate month;
     std::map<int, int> finished;  // objects the user finished, by month
+    // The month shown's counts before each clearing, the last at the back: an undo with nothing
+    // drawn since takes the clearing back. Another month forgets them.
+    std::vector<int> beforeClearing;
 };
 
 class Property : public AppFixture {
@@ -210,6 +213,7 @@ void Property::monthChange(int how) {
     gestureEnds();
     const int step = how == 0 || how == 2 ? 1 : -1;
     m_model.month = m_model.month.addMonths(step);
+    m_model.beforeClearing.clear();
     switch (how) {
     case 0:
     case 1: {
@@ -241,14 +245,21 @@ void Property::undo() {
     note("undo");
     gestureEnds();
     int& n = m_model.finished[monthKey(m_model.month)];
-    n = std::max(0, n - 1);
+    if (n == 0 && !m_model.beforeClearing.empty()) {
+        n = m_model.beforeClearing.back();
+        m_model.beforeClearing.pop_back();
+    } else {
+        n = std::max(0, n - 1);
+    }
     QTest::keyClick(&m_windows->palette(), Qt::Key_Backspace);
 }
 
 void Property::clearMonth(bool yes) {
     note(yes ? "clear, Yes" : "clear, No");
     gestureEnds();
-    if (yes) m_model.finished[monthKey(m_model.month)] = 0;
+    int& n = m_model.finished[monthKey(m_model.month)];
+    if (yes && n > 0) m_model.beforeClearing.push_back(n);
+    if (yes) n = 0;
     dialogs.confirmAnswers.push_back(yes);
     m_windows->palette().findChild<QToolButton*>(QStringLiteral("btnClear"))->click();
 }

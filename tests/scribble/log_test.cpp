@@ -234,6 +234,48 @@ TEST_F(LogTest, ANewObjectAResetOrALoadEndsTheRedo) {
     }
 }
 
+TEST_F(LogTest, AClearingIsUndoneAndRedoneAsOneStepAmongTheObjects) {
+    const ThreeObjects three(store);
+    const quint64 before = gml().Revision;
+    ClearScribbleLog();
+    EXPECT_EQ(store, three.after[0]);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    EXPECT_NE(gml().Revision, before);  // a background save sees the cleared log
+    AddLogLine("C\r\n0\r\n1\r\n0_0\r\n1_1");
+    EndScribbleObject();
+    const ScribbleLines afterNew = store;
+
+    // Back through the object drawn after the clearing, then the clearing itself, then the objects.
+    UndoLastObject();
+    EXPECT_EQ(store, three.after[0]);
+    UndoLastObject();
+    EXPECT_EQ(store, three.after[3]);
+    EXPECT_EQ(gml().ObjectCount, 3);
+    UndoLastObject();
+    EXPECT_EQ(store, three.after[2]);
+    // And forward again: the object, the clearing, the object drawn after it.
+    RedoLastObject();
+    EXPECT_EQ(store, three.after[3]);
+    RedoLastObject();
+    EXPECT_EQ(store, three.after[0]);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    RedoLastObject();
+    EXPECT_EQ(store, afterNew);
+    EXPECT_FALSE(CanRedo());
+
+    // Clearing a log that holds nothing is no step: one undo brings the objects back. A reset
+    // forgets the clearings.
+    ClearScribbleLog();
+    ClearScribbleLog();
+    UndoLastObject();
+    EXPECT_EQ(store, afterNew);
+    ClearScribbleLog();
+    ResetScribbleLog();
+    UndoLastObject();
+    EXPECT_EQ(store, three.after[0]);
+    EXPECT_FALSE(CanRedo());
+}
+
 TEST_F(LogTest, RedoIsRefusedWhileTheLogIsFull) {
     AddLogLine("C");
     EndScribbleObject();

@@ -1,0 +1,213 @@
+// The program among the desktop's windows: the palette as a tool window of the main window, the main
+// window's keys from the palette, clearing a month that can be undone, and the first start without a
+// settings file.
+#include "app_fixture.h"
+
+#include "palette/drawing_state.h"
+#include "palette/write_form.h"
+#include "print/prtset_form.h"
+#include "scribble/gml.h"
+#include "settings/default_style.h"
+#include "settings/ini_main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+namespace tv::test {
+namespace {
+
+class Desktop : public AppFixture {
+protected:
+    TWriteForm& palette() { return m_windows->palette(); }
+    void paletteKey(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&palette(), k, mods); }
+    void box(int x, int y, int color) {
+        drawing().DrawColor = color;
+        drag(QPoint(x, y), QPoint(x + 40, y + 30));
+    }
+    void clearMonth(bool answer) {
+        dialogs.confirmAnswers.push_back(answer);
+        palette().findChild<QToolButton*>(QStringLiteral("btnClear"))->click();
+    }
+};
+
+TEST_F(Desktop, ThePaletteIsAToolWindowOfTheMainWindow) {
+    writeSettings(600, 400);
+    start();
+    scribbleOn();
+    ASSERT_TRUE(palette().isVisible());
+    // Owned by the main window: the window system keeps it above that window and minimises it with it.
+    EXPECT_EQ(palette().parentWidget(), &form());
+    EXPECT_TRUE(palette().isWindow());
+    EXPECT_EQ(palette().windowType(), Qt::Tool);
+    ASSERT_NE(palette().windowHandle(), nullptr);
+    EXPECT_EQ(palette().windowHandle()->transientParent(), form().windowHandle());
+    // Its hints show while the main window is the active one.
+    EXPECT_TRUE(palette().testAttribute(Qt::WA_AlwaysShowToolTips));
+
+    // Stays so after its on-top switch changes its window flags.
+    palette().findChild<QToolButton*>(QStringLiteral("btnOnTop"))->click();
+    EXPECT_EQ(palette().windowHandle()->transientParent(), form().windowHandle());
+    EXPECT_TRUE(palette().isVisible());
+}
+
+TEST_F(Desktop, AtTheFirstStartThePaletteOpensBesideTheMainWindowNotOverItsButtons) {
+    start();  // no settings file
+    scribbleOn();
+    const QRect buttons(form().TopPanel->mapToGlobal(QPoint(0, 0)), form().TopPanel->size());
+    EXPECT_FALSE(palette().frameGeometry().intersects(buttons))
+        << "palette " << palette().frameGeometry().x() << "," << palette().frameGeometry().y();
+    const QRect screen = form().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(palette().frameGeometry().topLeft()));
+
+    // A palette place kept in the settings is used as it is.
+    stop();
+    writeSettings(600, 400);
+    writeFile(iniPath(), readFile(iniPath()).replace("[Form]\r\n", "[Form]\r\nleft2=33\r\ntop2=44\r\n"));
+    start();
+    scribbleOn();
+    EXPECT_EQ(palette().pos(), QPoint(33, 44));
+}
+
+TEST_F(Desktop, TheMainWindowsKeysWorkFromThePalette) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    scribbleOn();
+    setTool(Tool::FilledBox);
+    box(100, 100, 0x0000FF);
+    box(200, 100, 0x00FF00);
+    const QImage two = pageImage();
+
+    paletteKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gml().ObjectCount, 1);
+    paletteKey(Qt::Key_Backspace);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    paletteKey(Qt::Key_Y, Qt::ControlModifier);
+    paletteKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(pageImage(), two);
+
+    paletteKey(Qt::Key_PageDown);
+    EXPECT_EQ(form().currentDate(), QDate(2003, 1, 1));
+    paletteKey(Qt::Key_PageUp);
+    paletteKey(Qt::Key_PageUp);
+    EXPECT_EQ(form().currentDate(), QDate(2002, 11, 1));
+    paletteKey(Qt::Key_Home);
+    EXPECT_EQ(form().currentDate(), QDate(2002, 12, 1));
+    EXPECT_EQ(gml().ObjectCount, 2);
+
+    bool printShown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        printShown = modal == &m_windows->printForm();
+        if (modal) modal->close();
+    });
+    paletteKey(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(printShown);
+
+    paletteKey(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 3);
+}
+
+TEST_F(Desktop, AKeyFromThePaletteWaitsWhileAnotherHandlerAsks) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    scribbleOn();
+    setTool(Tool::FilledBox);
+    box(100, 100, 0x0000FF);
+    // PageDown pressed on the palette while the clearing's question is open: the month changes only
+    // once the question has been answered (No), so the clearing never meets another month.
+    QDate duringQuestion;
+    dialogs.whileOpen.push_back([&] {
+        paletteKey(Qt::Key_PageDown);
+        duringQuestion = form().currentDate();
+    });
+    palette().findChild<QToolButton*>(QStringLiteral("btnClear"))->click();
+    EXPECT_EQ(duringQuestion, QDate(2002, 12, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(form().currentDate(), QDate(2003, 1, 1));
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 2);
+}
+
+TEST_F(Desktop, AClearingAsksWithNoPresetAndIsUndoneAndRedoneUntilTheMonthChanges) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    const QImage empty = pageImage();
+    scribbleOn();
+    setTool(Tool::FilledBox);
+    box(100, 100, 0x0000FF);
+    box(200, 100, 0x00FF00);
+    const QImage two = pageImage();
+    const std::vector<std::string> twoLines = logLines();
+
+    clearMonth(false);
+    ASSERT_EQ(dialogs.confirmDefaults.size(), 1u);
+    EXPECT_EQ(dialogs.confirmDefaults.back(), DefaultAnswer::No);
+    EXPECT_EQ(pageImage(), two);
+
+    clearMonth(true);
+    EXPECT_EQ(pageImage(), empty);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    // Undo brings every object back, on the page and in the log; redo clears again.
+    QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pageImage(), two);
+    EXPECT_EQ(logLines(), twoLines);
+    EXPECT_EQ(gml().ObjectCount, 2);
+    QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(pageImage(), empty);
+    EXPECT_EQ(gml().ObjectCount, 0);
+
+    // The month file holds the cleared month once it is saved; a resize redraws the same month and
+    // keeps the clearing undoable.
+    form().resize(form().width() - 20, form().height());
+    QApplication::processEvents();
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
+    QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gml().ObjectCount, 2);
+    QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
+
+    // Another month ends it: back in December nothing comes back.
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    QTest::keyClick(&form(), Qt::Key_PageUp);
+    QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gml().ObjectCount, 0);
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
+}
+
+TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
+    start();
+    const QImage first = pageImage();
+    const QSize size = first.size();
+    stop();
+    // The settings file written at the end holds the default style, and gives the same page.
+    const QByteArray ini = readFile(iniPath());
+    ASSERT_FALSE(ini.isEmpty());
+    TIni_Main expected;
+    applyDefaultStyle(expected);
+    TIni_Main written;
+    written.SetAutoSave(false);
+    written.SetFileName(iniPath());
+    written.LoadSettings();
+    for (const DefaultStyleValue& v : defaultStyle()) {
+        if (std::string_view(v.key) == "DataFolder") continue;  // the folder this start resolved
+        const int index = settingKeyIndex("Style", v.key);
+        EXPECT_EQ(written.fieldText(index), expected.fieldText(index)) << v.key;
+    }
+    start();
+    EXPECT_EQ(pageImage(), first);
+    stop();
+
+    // A settings file that holds no style gives the bare page, unlike the first start.
+    QFile::remove(iniPath());
+    writeFile(iniPath(), QByteArray("[Form]\r\nleft=0\r\ntop=64\r\nwidth=400\r\nheight=300\r\n"));
+    start();
+    ASSERT_EQ(pageImage().size(), size);
+    EXPECT_NE(pageImage(), first);
+}
+
+}  // namespace
+}  // namespace tv::test
