@@ -67,6 +67,7 @@ QString programFileIn(const QTemporaryDir& dir);
 void registerPageBenchmarks();
 void registerScribbleBenchmarks();
 void registerWindowBenchmarks();
+void registerSearchBenchmarks();
 
 // Whole-file helpers.
 QByteArray readAll(const QString& path);

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     tv::bench::registerPageBenchmarks();
     tv::bench::registerScribbleBenchmarks();
     tv::bench::registerWindowBenchmarks();
+    tv::bench::registerSearchBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "render/page_geometry.h"
 
 #include "common/numbers.h"
+#include "render/cal_wrt.h"
 #include "settings/ini_main.h"
 
 #include <algorithm>
@@ -55,6 +56,18 @@ DayKind dayKindOf(int weekday) {
 int firstColumn(int year, int month, int startCount, int bugHosei) {
     const int w1 = mod7(static_cast<long long>(realWeekday(year, month, 1)) + bugHosei);
     return mod7(static_cast<long long>(w1) - startCount);
+}
+
+int dayAtPoint(const PageBands& bands, int year, int month, int startCount, int bugHosei, int x, int y) {
+    const Band& grid = bands.grid;
+    if (grid.width <= 0 || grid.height <= 0) return 0;
+    if (x < grid.left || x >= grid.left + grid.width || y < grid.top || y >= grid.top + grid.height) return 0;
+    // The cells' own edges, as the page draws them: a cell reaches up to the next one's left or top.
+    int column = 6, row = 5;
+    while (column > 0 && x < gridCell(grid, column, 0).left) --column;
+    while (row > 0 && y < gridCell(grid, 0, row).top) --row;
+    const int day = row * 7 + column - firstColumn(year, month, startCount, bugHosei) + 1;
+    return day >= 1 && day <= DaysInMonth(year, month) ? day : 0;
 }
 
 int ymAreaSizeOf(const TIni_Main& ini) { return numberTextToInt(ini.YMAreaSize); }

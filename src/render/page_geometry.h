@@ -49,6 +49,11 @@ DayKind dayKindOf(int weekday);
 // Column of day 1 in row 0: the weekday of the first (shifted by bugHosei) counted from startCount.
 int firstColumn(int year, int month, int startCount, int bugHosei);
 
+// The day whose cell holds the point (x, y) of a page split into `bands`, or 0 when the point lies
+// in no day's cell (the title band, the weekday row, the cells before day 1 and after the last
+// day). The one-pixel gap a cell leaves on its right and below belongs to that cell.
+int dayAtPoint(const PageBands& bands, int year, int month, int startCount, int bugHosei, int x, int y);
+
 // Parses the number text settings; ConversionError naming the text when one is not a whole number.
 int ymAreaSizeOf(const TIni_Main& ini);
 int bugHoseiOf(const TIni_Main& ini);
