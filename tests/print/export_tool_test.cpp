@@ -2,6 +2,8 @@
 // it leaves the data folder and the settings file alone.
 #include "print_fixture.h"
 #include "common/cp932.h"
+#include "render/page_geometry.h"
+#include "scribble/gml_record.h"
 #include "support/paper_compare.h"
 
 #include <QCoreApplication>
@@ -423,6 +425,69 @@ TEST_F(ExportToolTest, UnreadableMonthFileFailsWithItsMessage) {
         QDir(bad).removeRecursively();
         QFile::remove(bad);
     }
+}
+
+// A text object's lines with its top-left corner in the middle of the day's cell of the saved
+// window's 640 x 480 picture, or at (x, y) of the picture.
+std::vector<std::string> textAt(const TIni_Main& ini, int year, int month, int day, const QString& text) {
+    const PageBands bands = pageBands(0, 0, 640, 480, ymAreaSizeOf(ini));
+    const int slot = firstColumn(year, month, ini.StartCount, bugHoseiOf(ini)) + day - 1;
+    const CellRect cell = gridCell(bands.grid, slot % 7, slot / 7);
+    const PointValue at = toPointValue((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, 640, 480);
+    return {"B", "0", pointLine(at), toCp932(QStringLiteral("ＭＳ Ｐゴシック")), "12", "-", "-", "-", "-", toCp932(text)};
+}
+
+void writeMonthFile(const QString& path, const char* mark, const std::vector<std::vector<std::string>>& objects) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(kLogTitle) + "\r\n" + mark + "\r\n!!\r\n");
+    for (const auto& object : objects) {
+        for (const std::string& line : object) f.write(QByteArray::fromStdString(line) + "\r\n");
+        f.write("!!\r\n");
+    }
+}
+
+TEST_F(ExportToolTest, FindPrintsTheLinesByDateAndExitsAsGrepDoes) {
+    // November: two lines of one text in the cell of the 5th; September: a text in the title band;
+    // December: a month the program refuses for its format mark.
+    std::vector<std::string> twoLines = textAt(ini, 2002, 11, 5, QStringLiteral("Dentist 14:00"));
+    twoLines.push_back(toCp932(QStringLiteral("ＤＥＮＴＩＳＴ again")));
+    writeMonthFile(monthFile(11), "#2", {textAt(ini, 2002, 11, 20, QStringLiteral("会議")), twoLines});
+    writeMonthFile(monthFile(9), "#2",
+                   {{"B", "0", "1000000_1000000", "f", "12", "-", "-", "-", "-", "dentist in the title"}});
+    writeMonthFile(monthFile(12), "#1", {textAt(ini, 2002, 12, 1, QStringLiteral("dentist refused"))});
+    const auto before = snapshot(dir.path());
+    const QStringList where = {QStringLiteral("--settings"), settings, QStringLiteral("--data"), data};
+
+    const ToolRun hits = runExport(QStringList{QStringLiteral("--find"), QStringLiteral("dentist")} + where);
+    EXPECT_EQ(hits.exitCode, 0) << hits.err.toStdString();
+    EXPECT_EQ(hits.out, QStringLiteral("2002-09\tdentist in the title\n"
+                                       "2002-11-05\tDentist 14:00\n"
+                                       "2002-11-05\tＤＥＮＴＩＳＴ again\n"));
+    EXPECT_EQ(hits.err.count(QStringLiteral("MEPO200212.DAT")), 1) << hits.err.toStdString();
+    EXPECT_TRUE(hits.err.contains(QStringLiteral("データが不正で処理できません")));
+
+    const ToolRun kana = runExport(QStringList{QStringLiteral("--find=かいぎ")} + where);
+    EXPECT_EQ(kana.exitCode, 1);  // 会議 is written in kanji: no reading is guessed
+    EXPECT_TRUE(kana.out.isEmpty());
+    const ToolRun kanji = runExport(QStringList{QStringLiteral("--find"), QStringLiteral("会議")} + where);
+    EXPECT_EQ(kanji.exitCode, 0);
+    EXPECT_EQ(kanji.out, QStringLiteral("2002-11-20\t会議\n"));
+
+    const ToolRun noFolder = runExport({QStringLiteral("--find"), QStringLiteral("dentist"), QStringLiteral("--data"),
+                                        dir.filePath(QStringLiteral("none"))});
+    EXPECT_EQ(noFolder.exitCode, 2);
+    for (const QStringList& bad : {QStringList{QStringLiteral("--find")},
+                                   QStringList{QStringLiteral("--find"), QStringLiteral("x"), QStringLiteral("--month"),
+                                               QStringLiteral("2002-10")},
+                                   QStringList{QStringLiteral("--find"), QStringLiteral("x"), QStringLiteral("--png"),
+                                               dir.filePath(QStringLiteral("out"))}}) {
+        const ToolRun r = runExport(bad);
+        EXPECT_EQ(r.exitCode, 2) << bad.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:")));
+    }
+    // The search reads and writes nothing else.
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 // Beside a copy of the program: the settings file and "calendar" there are the defaults; a missing

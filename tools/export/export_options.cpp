@@ -30,8 +30,10 @@ QString usageText() {
         "Usage: tovimarelsky-export (--month YYYY-MM | --year YYYY) (--pdf OUT.pdf | --png OUT_DIR)\n"
         "                           [--settings FILE] [--data DIR] [--size WxH] [--dpi N]\n"
         "                           [--paper A4|A3|Letter] [--portrait] [--jobs N]\n"
+        "       tovimarelsky-export --find TEXT [--settings FILE] [--data DIR]\n"
         "\n"
         "Writes the calendar page of one month, or of every month of a year, with its scribbles.\n"
+        "With --find, prints the lines of the texts written in any month that hold TEXT instead.\n"
         "\n"
         "  --month YYYY-MM    one month\n"
         "  --year YYYY        the twelve months of a year\n"
@@ -45,6 +47,10 @@ QString usageText() {
         "  --portrait         PDF pages upright (default landscape)\n"
         "  --jobs N           PDF: months drawn side by side while the PDF is written, 0 to 16\n"
         "                     (default: one fewer than the cores where there are three or more, else 0)\n"
+        "  --find TEXT        print each line of a typed text that holds TEXT (letter case, full\n"
+        "                     and half width, hiragana and katakana alike), by date: yyyy-mm-dd\n"
+        "                     (yyyy-mm outside the day cells), a tab, the line; exit status 0 with\n"
+        "                     lines found, 1 with none, 2 on trouble\n"
         "  --help             show this text\n"
         "\n"
         "The program's settings and data are beside this program when that folder holds them and\n"
@@ -58,7 +64,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
     static const QStringList withValue = {
         QStringLiteral("month"), QStringLiteral("year"), QStringLiteral("pdf"),  QStringLiteral("png"),
         QStringLiteral("settings"), QStringLiteral("data"), QStringLiteral("size"), QStringLiteral("dpi"),
-        QStringLiteral("paper"), QStringLiteral("jobs")};
+        QStringLiteral("paper"), QStringLiteral("jobs"), QStringLiteral("find")};
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QString& name : withValue) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -156,6 +162,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
                 return std::nullopt;
             }
             options.jobs = jobs;
+        } else if (name == QStringLiteral("--find")) {
+            options.find = value;
         } else if (name == QStringLiteral("--paper")) {
             const QString paper = value.toUpper();
             if (paper == QStringLiteral("A4")) options.paper = QPageSize::A4;
@@ -169,6 +177,16 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         }
     }
 
+    if (options.find) {
+        // A search reads the settings and the data folder only; it writes no pages.
+        for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs"}) {
+            if (given(page)) {
+                error = QStringLiteral("--%1 does not go with --find").arg(QString::fromLatin1(page));
+                return std::nullopt;
+            }
+        }
+        return options;
+    }
     const bool month = given("month"), year = given("year");
     if (month == year) {
         error = QStringLiteral("give one of --month and --year");

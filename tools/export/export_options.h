@@ -27,6 +27,7 @@ struct ExportOptions {
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     std::optional<int> jobs;         // PDF: months recorded side by side; unset: by the cores to spare
+    std::optional<QString> find;     // set: the texts written in any month are searched instead
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 // It reads the settings file and the data folder of the window and writes into neither, nor anywhere
 // else but its output.
 #include "export_options.h"
+#include "find_command.h"
 
 #include "common/cp932.h"
 #include "common/errors.h"
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
     // The core's messages (a data file that cannot be read, a malformed field) go to stderr.
     tv::setMessageHandler({});
     try {
-        return run(*options);
+        return options->find ? runFind(*options) : run(*options);
     } catch (const tv::UserError& e) {
         printErr(e.message());
     } catch (const std::exception& e) {
