@@ -402,11 +402,20 @@ void TCalForm::storePlace(StoreWhen when) {
     const Qt::WindowStates st = windowState();
     const int state = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
     IniMain->SetFormState(state);
-    if (state == 0 || when == StoreWhen::AnyState) {
+    if (state == 0) {
         IniMain->SetFormTop(y());
         IniMain->SetFormLeft(x());
         IniMain->SetFormWidth(width());
         IniMain->SetFormHeight(height());
+    } else if (when == StoreWhen::AnyState && normalGeometry().isValid()) {
+        // Maximised or minimised: the place it comes back to, never the maximised size. The
+        // frame's corner lies as far from the window's as it does now.
+        const QRect normal = normalGeometry();
+        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+        IniMain->SetFormTop(normal.y() - frameOffset.y());
+        IniMain->SetFormLeft(normal.x() - frameOffset.x());
+        IniMain->SetFormWidth(normal.width());
+        IniMain->SetFormHeight(normal.height());
     }
 }
 
@@ -414,9 +423,14 @@ void TCalForm::applyPlace() {
     const bool skip = SkipResize;
     SkipResize = true;  // one redraw for the whole change, not one per step
     setWindowState(Qt::WindowNoState);
-    const QSize size(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
-    // A place on a screen that is no longer there comes back onto the primary screen.
-    move(reachablePlace(QPoint(IniMain->Form.left, IniMain->Form.top), size));
+    const QPoint saved(IniMain->Form.left, IniMain->Form.top);
+    // The program's own standard size (the first start's, or the settings' reset) can be larger
+    // than a small screen at a large display scale (841 x 594 at 200 %): it is fitted into the
+    // screen's available area, the window lying wholly on it. A size the user gave the window
+    // stays. A place on a screen that is no longer there comes back onto the primary screen.
+    const QSize stored(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
+    const QSize size = stored == QSize(841, 594) ? fittedSize(saved, stored) : stored;
+    move(size == stored ? reachablePlace(saved, size) : fittedPlace(saved, size));
     resize(size);
     if (IniMain->Form.state == 2) setWindowState(Qt::WindowMaximized);
     else if (IniMain->Form.state == 1) setWindowState(Qt::WindowMinimized);

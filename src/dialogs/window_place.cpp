@@ -37,4 +37,21 @@ QPoint reachablePlace(const QPoint& saved, const QSize& size) {
     return QPoint(x, y);
 }
 
+QSize fittedSize(const QPoint& place, const QSize& size) {
+    QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return size;
+    return size.boundedTo(screen->availableGeometry().size());
+}
+
+QPoint fittedPlace(const QPoint& saved, const QSize& size) {
+    QScreen* screen = QGuiApplication::screenAt(saved);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return saved;
+    const QRect area = screen->availableGeometry();
+    const int x = std::clamp(saved.x(), area.left(), std::max(area.left(), area.left() + area.width() - size.width()));
+    const int y = std::clamp(saved.y(), area.top(), std::max(area.top(), area.top() + area.height() - size.height()));
+    return QPoint(x, y);
+}
+
 }  // namespace tv

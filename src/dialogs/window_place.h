@@ -18,4 +18,13 @@ void centreOnScreen(QWidget* window);
 // the screen it was on is gone, the nearest place inside the primary screen's available area.
 QPoint reachablePlace(const QPoint& saved, const QSize& size);
 
+// A window size brought into the available area of the screen at `place` (the primary screen when
+// none is there): a saved size larger than the screen, as 841 x 594 is at 200 % on a small screen,
+// shrinks to fit.
+QSize fittedSize(const QPoint& place, const QSize& size);
+
+// The place nearest to `saved` where a window of `size` lies wholly in the available area of the
+// screen at `saved` (the primary screen when none is there).
+QPoint fittedPlace(const QPoint& saved, const QSize& size);
+
 }  // namespace tv

@@ -5,6 +5,7 @@
 #include "palette/write_form.h"
 #include "render/cal_wrt.h"
 #include "scribble/gml.h"
+#include "settings/gui/property_form.h"
 #include "settings/ini_main.h"
 #include "settings/profile_file.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -270,6 +272,67 @@ TEST_F(Startup, ClosingMaximisedKeepsTheLastNormalPlace) {
     EXPECT_EQ(ini.get("Form", "width", ""), "500");
     EXPECT_EQ(ini.get("Form", "height", ""), std::to_string(400 + 27 + 19));
     EXPECT_EQ(ini.get("Form", "left", ""), "10");
+}
+
+// The settings dialog opened while the window is maximised, cancelled or confirmed, keeps the
+// normal place: the window comes back to 500 wide, not to the screen's size. The standard size
+// button counts only with OK.
+TEST_F(Startup, SettingsOpenedWhileMaximisedKeepTheNormalPlace) {
+    struct Case {
+        const char* name;
+        bool standardSize;
+        bool ok;
+        int width, height;  // stored in the file at the end
+    } cases[] = {
+        {"cancelled", false, false, 500, 446},
+        {"confirmed", false, true, 500, 446},
+        {"standard size, cancelled", true, false, 500, 446},
+        {"standard size, confirmed", true, true, 841, 594},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings(500, 400);
+        start();
+        form().setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        ASSERT_GT(form().width(), 500);
+        QTimer::singleShot(0, [&] {
+            TPropertyForm& settings = m_windows->propertyForm();
+            if (c.standardSize) settings.btnOrgSizeClick(nullptr);
+            if (c.ok) settings.btnOKClick(nullptr);
+            else settings.reject();
+        });
+        form().btnPropertyClick();
+        QApplication::processEvents();
+        if (!(c.standardSize && c.ok)) {
+            EXPECT_TRUE(form().windowState().testFlag(Qt::WindowMaximized));
+        }
+        stop();  // closed maximised: the place stored before the dialog stands
+        ProfileFile ini;
+        ASSERT_TRUE(ini.load(iniPath()));
+        if (c.standardSize && c.ok) {
+            // The standard size, as far as the screen holds it.
+            EXPECT_GT(std::stoi(ini.get("Form", "width", "0")), 700);
+            EXPECT_GT(std::stoi(ini.get("Form", "height", "0")), 500);
+        } else {
+            EXPECT_EQ(ini.get("Form", "width", ""), std::to_string(c.width));
+            EXPECT_EQ(ini.get("Form", "height", ""), std::to_string(c.height));
+        }
+    }
+}
+
+// The first window's standard size, larger than the screen (841 x 594 at 200 % on a 1600 x 1200
+// screen; here the test screen is narrower than 841), opens fitted into the screen's available area.
+TEST_F(Startup, FirstWindowLargerThanTheScreenOpensFittedIntoIt) {
+    writeFile(iniPath(), "[Style]\r\nYMAreaSize=12\r\n");  // as the shipped file: no window place
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 841) << "the test needs a screen narrower than the standard window";
+    start();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(QRect(form().pos(), form().size())))
+        << form().x() << "," << form().y() << " " << form().width() << "x" << form().height() << " in " << area.x()
+        << "," << area.y() << " " << area.width() << "x" << area.height();
+    EXPECT_EQ(form().width(), area.width());
 }
 
 }  // namespace

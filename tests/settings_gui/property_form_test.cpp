@@ -363,34 +363,58 @@ TEST_F(PropertyFormTest, HolidaySwitchEnablesTheHolidayControlsWhichKeepTheirVal
     EXPECT_EQ(ini.UseHoliColor2, 1);
 }
 
-TEST_F(PropertyFormTest, ResetButtonsStoreTheStandardPlaceAtOnceAndKeepItAfterCancel) {
-    ini.SetFormLeft(300);
-    ini.SetFormTop(200);
-    ini.SetFormWidth(1000);
-    ini.SetFormHeight(700);
-    ini.SetFormState(2);
-    ini.SetFormLeft2(55);
+// The two reset buttons take effect with OK, as every other change of the dialog: Cancel (or a
+// later opening) forgets them.
+TEST_F(PropertyFormTest, ResetButtonsStoreTheStandardPlaceWithOkOnly) {
+    auto setPlace = [this] {
+        ini.SetFormLeft(300);
+        ini.SetFormTop(200);
+        ini.SetFormWidth(1000);
+        ini.SetFormHeight(700);
+        ini.SetFormState(2);
+        ini.SetFormLeft2(55);
+    };
+    setPlace();
     open();
     click("btnOrgSize");
-    EXPECT_EQ(ini.Form.width, 841);
-    EXPECT_EQ(ini.Form.height, 594);
-    EXPECT_EQ(ini.Form.state, 0);
-    EXPECT_EQ(ini.Form.left, 300) << "the size button leaves the place";
-    EXPECT_EQ(ini.Form.top, 200);
-
-    ini.SetFormState(1);
     click("btnOrgPos");
-    EXPECT_EQ(ini.Form.top, 64);
-    EXPECT_EQ(ini.Form.left, 0);
-    EXPECT_EQ(ini.Form.state, 0);
-
+    EXPECT_EQ(ini.Form.width, 1000) << "nothing stored before OK";
     click("btnCancel");
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(ini.Form.width, 841);
-    EXPECT_EQ(ini.Form.height, 594);
-    EXPECT_EQ(ini.Form.top, 64);
-    EXPECT_EQ(ini.Form.left, 0);
-    EXPECT_EQ(ini.Form.left2, 55);
+    EXPECT_EQ(ini.Form.width, 1000);
+    EXPECT_EQ(ini.Form.height, 700);
+    EXPECT_EQ(ini.Form.top, 200);
+    EXPECT_EQ(ini.Form.left, 300);
+    EXPECT_EQ(ini.Form.state, 2);
+
+    struct Case {
+        const char* button;
+        int left, top, width, height;
+    } cases[] = {
+        {"btnOrgSize", 300, 200, 841, 594},  // the size button leaves the place
+        {"btnOrgPos", 0, 64, 1000, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        setPlace();
+        open();
+        click(c.button);
+        click("btnOK");
+        EXPECT_EQ(ini.Form.left, c.left);
+        EXPECT_EQ(ini.Form.top, c.top);
+        EXPECT_EQ(ini.Form.width, c.width);
+        EXPECT_EQ(ini.Form.height, c.height);
+        EXPECT_EQ(ini.Form.state, 0);
+        EXPECT_EQ(ini.Form.left2, 55);
+    }
+    // Pressed in an opening that was cancelled, the button is forgotten by the next one.
+    setPlace();
+    open();
+    click("btnOrgSize");
+    click("btnCancel");
+    open();
+    click("btnOK");
+    EXPECT_EQ(ini.Form.width, 1000);
 }
 
 TEST_F(PropertyFormTest, ClosingByTheWindowFrameIsACancel) {

@@ -37,6 +37,7 @@ void TPropertyForm::btnOKClick(QObject*) {
     // file may hold no number the page can draw.
     for (SpinEdit* box : findChildren<SpinEdit*>()) box->clampToRange();
     storeValues();
+    storeStandardPlace();
     m_settings.SaveSettings();  // a failed write has been reported to the user; the dialog still closes with OK
     accept();
 }
@@ -84,16 +85,23 @@ void TPropertyForm::ckHolydayClick(QObject*) {
     for (QWidget* w : m_holidayControls) w->setEnabled(on);
 }
 
-void TPropertyForm::btnOrgSizeClick(QObject*) {
-    m_settings.SetFormWidth(841);
-    m_settings.SetFormHeight(594);
-    m_settings.SetFormState(0);
-}
+// The window's standard size and place take effect with OK only, as every other change here.
+void TPropertyForm::btnOrgSizeClick(QObject*) { m_standardSize = true; }
 
-void TPropertyForm::btnOrgPosClick(QObject*) {
-    m_settings.SetFormTop(64);
-    m_settings.SetFormLeft(0);
-    m_settings.SetFormState(0);
+void TPropertyForm::btnOrgPosClick(QObject*) { m_standardPlace = true; }
+
+void TPropertyForm::storeStandardPlace() {
+    if (m_standardSize) {
+        m_settings.SetFormWidth(841);
+        m_settings.SetFormHeight(594);
+        m_settings.SetFormState(0);
+    }
+    if (m_standardPlace) {
+        m_settings.SetFormTop(64);
+        m_settings.SetFormLeft(0);
+        m_settings.SetFormState(0);
+    }
+    m_standardSize = m_standardPlace = false;
 }
 
 void TPropertyForm::btnHoliEditClick(QObject*) {

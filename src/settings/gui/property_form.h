@@ -97,6 +97,10 @@ private:
 
     TIni_Main& m_settings;
     QDialog* m_dateEditor = nullptr;
+    // ウィンドウサイズを標準に戻す and its companion for the place, pressed: stored by OK only.
+    bool m_standardSize = false;
+    bool m_standardPlace = false;
+    void storeStandardPlace();
     std::vector<Binding> m_bindings;
     // The fixed pairs of colour buttons and the swatches they edit.
     std::vector<std::pair<QObject*, ColorSwatch*>> m_colourPairs;

@@ -65,6 +65,7 @@ void TPropertyForm::storeValues() {
 }
 
 void TPropertyForm::LoadFromSettings() {
+    m_standardSize = m_standardPlace = false;  // a cancelled opening's buttons are forgotten
     putValues({
         [this](int key) { return styleField(key).getInt(m_settings); },
         [this](int key) { return fromCp932(styleField(key).getText(m_settings)); },
