@@ -73,6 +73,13 @@ void drawPicture(QPainter& p, ButtonPicture picture) {
         p.drawEllipse(QPointF(10, 10), 2.2, 2.2);
         break;
     }
+    case ButtonPicture::Find: {
+        p.setBrush(QColor(220, 235, 250));
+        p.drawEllipse(QPointF(8.5, 8.5), 5.5, 5.5);
+        p.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12.8, 12.8), QPointF(17.5, 17.5));
+        break;
+    }
     case ButtonPicture::Scribble: {
         p.setPen(QPen(QColor(60, 60, 200), 2.2, Qt::SolidLine, Qt::RoundCap));
         QPainterPath wave;

@@ -5,7 +5,7 @@
 
 namespace tv {
 
-enum class ButtonPicture { Close, Print, Prev, Next, Calendar, Property, Scribble };
+enum class ButtonPicture { Close, Print, Prev, Next, Calendar, Property, Scribble, Find };
 
 QIcon buttonIcon(ButtonPicture picture);
 

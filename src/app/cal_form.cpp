@@ -101,10 +101,11 @@ void TCalForm::buildControls() {
     btnPrev = flatButton(TopRPanel, "btnPrev", QStringLiteral("前月へ移動 [PageUp]"), ButtonPicture::Prev);
     btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
     btnCalChg = flatButton(TopRPanel, "btnCalChg", QStringLiteral("年月を変更する"), ButtonPicture::Calendar);
+    btnFind = flatButton(TopRPanel, "btnFind", QStringLiteral("書いた文字を探す [Ctrl+F]"), ButtonPicture::Find);
 
 
     for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),
-                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg)})
+                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(btnFind)})
         left->addWidget(w);
     left->addStretch();
 
@@ -176,6 +177,7 @@ void TCalForm::buildControls() {
     connect(btnPrev, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrevClick(btnPrev); }); });
     connect(btnNext, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrevClick(btnNext); }); });
     connect(btnCalChg, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnCalChgClick(); }); });
+    connect(btnFind, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnFindClick(); }); });
     connect(btnProperty, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPropertyClick(); }); });
     connect(btnSetting, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnSettingClick(); }); });
 

@@ -38,6 +38,10 @@ class TWriteForm;
 class TPropertyForm;
 class TPrtsetForm;
 class DataFolderLock;
+class SearchPanel;
+struct SearchHit;
+struct SearchSources;
+struct DateQuery;
 
 // Where the program lives; tests point it at a temporary folder and fix today's date.
 struct StartOptions {
@@ -106,6 +110,8 @@ public:
     void btnSelYMClick();
     void btnPrevClick(QObject* sender);
     void btnCalChgClick();
+    // Opens the search window (Ctrl+F).
+    void btnFindClick();
     void btnNowClick();
     void btnPropertyClick();
     void btnPrintClick();
@@ -114,7 +120,7 @@ public:
     void undoClick();
 
     // The command keys of the main window.
-    enum class KeyCommand { None, Undo, Redo, Print, Close, Today };
+    enum class KeyCommand { None, Undo, Redo, Print, Close, Today, Find };
     static KeyCommand keyCommand(const QKeyEvent& event);
     void Timer1Timer();
     // The clock's text: the date in the locale's short format and the time in its long format,
@@ -139,6 +145,8 @@ public:
     QToolButton* btnPrev = nullptr;
     QToolButton* btnNext = nullptr;
     QToolButton* btnCalChg = nullptr;
+    QToolButton* btnFind = nullptr;
+    SearchPanel* searchPanel() const { return m_searchPanel; }
     // The month picker: pnlPickYM with sedYY, cmbMM, btnSelYM and btnNow, hidden until btnCalChg
     // shows it. It is made when first asked for, so that the start does not build hidden controls
     // for the first frame; until then the month it holds is m_pickedMonth.
@@ -336,6 +344,14 @@ private:
     bool m_closed = false;
     bool m_refused = false;
     bool m_unattended = false;  // closing for a signal: nobody may be there to answer a question
+
+    // The search window, made when first opened, and what it shows.
+    SearchPanel* m_searchPanel = nullptr;
+    SearchSources searchSources();
+    // Shows the month (true when it is shown now) and marks a text's place or a day's cell on it.
+    bool showMonthOf(int year, int month);
+    void showFound(const SearchHit& hit);
+    void showDateFound(const DateQuery& date);
 
     TWriteForm* m_palette = nullptr;  // null until the palette is made
     std::function<TWriteForm*()> m_makePalette;

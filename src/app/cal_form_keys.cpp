@@ -36,6 +36,7 @@ TCalForm::KeyCommand TCalForm::keyCommand(const QKeyEvent& event) {
         case Qt::Key_Y: return KeyCommand::Redo;
         case Qt::Key_P: return KeyCommand::Print;
         case Qt::Key_Q: return KeyCommand::Close;
+        case Qt::Key_F: return KeyCommand::Find;
         default: return KeyCommand::None;
         }
     }
@@ -58,6 +59,7 @@ bool TCalForm::commandKey(QKeyEvent* event) {
         case KeyCommand::Print: btnPrintClick(); break;
         case KeyCommand::Close: close(); break;
         case KeyCommand::Today: btnNowClick(); break;
+        case KeyCommand::Find: btnFindClick(); break;
         case KeyCommand::None: break;
         }
     });

@@ -1,0 +1,75 @@
+// The search window: a field for the text to find, the texts written in any month that hold it
+// (newest first, the part that matched marked), and a jump to a date typed in the field. The search
+// runs on a thread of its own and starts again, the one before given up, as the user types on.
+#pragma once
+
+#include "search/date_query.h"
+#include "search/folder_search.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTimer;
+
+namespace tv {
+
+// What a search looks through, taken on the window's thread when it starts.
+struct SearchSources {
+    QString dataFolder;
+    PageLayout layout;
+    std::optional<MonthInMemory> shown;  // the month shown, as it is in memory now
+};
+
+class SearchPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchPanel(QWidget* parent = nullptr);
+    ~SearchPanel() override;
+
+    // Set by the window: where to search, and what to show for a hit or a date.
+    std::function<SearchSources()> sources;
+    std::function<void(const SearchHit&)> showHit;
+    std::function<void(const DateQuery&)> showDate;
+
+    // Shows the window with the field ready for typing (the text already in it selected).
+    void open();
+    // How long typing must pause before a search starts.
+    void setPauseMs(int ms);
+    // True while a search runs for the text in the field.
+    bool searching() const { return m_running; }
+
+    QLineEdit* edFind = nullptr;
+    QPushButton* btnDate = nullptr;  // "yyyy年m月d日を表示", shown while the field holds a date
+    QListWidget* lstFound = nullptr;
+    QLabel* lblStatus = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textEdited();
+    void startSearch();
+    void showResult(quint64 generation, const FolderSearchResult& result);
+    void activate(QListWidgetItem* item);
+    void activateCurrent();
+
+    QTimer* m_pause = nullptr;
+    QThreadPool m_pool;
+    std::shared_ptr<std::atomic<bool>> m_cancel;  // the running search's
+    quint64 m_generation = 0;
+    bool m_running = false;
+    std::optional<DateQuery> m_date;
+    std::vector<SearchHit> m_hits;  // newest first, as listed
+};
+
+}  // namespace tv
