@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <future>
 
 namespace tv {
@@ -46,7 +47,7 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, 
     b->setIcon(buttonIcon(picture));
     b->setIconSize(QSize(20, 20));
     b->setFixedSize(25, 25);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);  // reached with Tab; a click leaves the focus where it is
     return b;
 }
 
@@ -82,6 +83,10 @@ TCalForm::~TCalForm() {
 
 void TCalForm::buildControls() {
     resize(724, 615);
+    // The page is made first: Tab goes from it through the button bar, and the focus a window gets
+    // when it is activated rests on it rather than on 終了, where Space would close the program.
+    MainImg = new PageView(this);
+    MainImg->setFocusPolicy(Qt::TabFocus);
     TopPanel = new QWidget(this);
     TopPanel->setObjectName(QStringLiteral("TopPanel"));
     TopRPanel = new QWidget(TopPanel);
@@ -122,12 +127,11 @@ void TCalForm::buildControls() {
     btnSetting->setIcon(buttonIcon(ButtonPicture::Scribble));
     btnSetting->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnSetting->setFixedHeight(25);
-    btnSetting->setFocusPolicy(Qt::NoFocus);
+    btnSetting->setFocusPolicy(Qt::TabFocus);
     right->addStretch();
     right->addWidget(btnProperty);
     right->addWidget(btnSetting);
 
-    MainImg = new PageView(this);
     MainImg->setObjectName(QStringLiteral("MainImg"));
     MainImg->onMouseDown = [this](Qt::MouseButton b, int x, int y) { MainImgMouseDown(b, x, y); };
     MainImg->onMouseMove = [this](int x, int y) { MainImgMouseMove(x, y); };
@@ -449,9 +453,11 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         // still receives the key. The event reaches this filter once per widget it passes through,
         // so act only where it first arrives.
         QWidget* first = QApplication::focusWidget();
-        if (!first || (first != this && !isAncestorOf(first))) first = this;
+        // The page takes no key of its own: a key with the focus on it is the window's.
+        if (!first || first == MainImg || (first != this && !isAncestorOf(first))) first = this;
         if (watched != first) break;
         if (commandKey(static_cast<QKeyEvent*>(event))) return true;
+        if (pickerOrTextKey(watched, *static_cast<QKeyEvent*>(event))) return true;
         if (!monthKey(*static_cast<QKeyEvent*>(event))) break;
         // The focused control receives the key as well, except the month picker's own year and
         // month: they would step once more (the year box by ten) and then show another month than
@@ -459,6 +465,10 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         if (m_picker.panel && m_picker.panel->isAncestorOf(first)) return true;
         break;
     }
+    case QEvent::Wheel:
+        if (watched != MainImg) break;
+        MainImgWheel(*static_cast<QWheelEvent*>(event));
+        return true;
     case QEvent::FocusOut:
         if (watched == m_inputMemo) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -22,6 +22,7 @@ class QDateTime;
 class QLocale;
 class QFrame;
 class QKeyEvent;
+class QWheelEvent;
 class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
@@ -180,6 +181,13 @@ protected:
     bool commandKey(QKeyEvent* event);
     // PageUp and PageDown: the month before or after, started in turn; true for those keys.
     bool monthKey(const QKeyEvent& event);
+    // Enter and Escape in the month picker (決定, and closing it), Escape in the text box (leaving
+    // it as a click elsewhere does); true when the key was taken.
+    bool pickerOrTextKey(QObject* watched, const QKeyEvent& event);
+    // The wheel over the page: one notch, one month (up the month before); a smooth-scrolling pad
+    // changes the month once its small steps add up to a notch.
+    void MainImgWheel(const QWheelEvent& event);
+    int m_wheelSum = 0;
 
 private:
     void buildControls();

@@ -1,5 +1,6 @@
 // The main window's command keys: undo and redo of the last object, the print dialog, closing, and
-// today's month. A control being typed in keeps its keys.
+// today's month; the month picker's Enter and Escape, the text box's Escape, and the wheel over the
+// page. A control being typed in keeps its keys.
 #include "app/cal_form.h"
 
 #include "app/page_view.h"
@@ -13,8 +14,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QFrame>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cstdlib>
 
 namespace tv {
 namespace {
@@ -72,6 +77,50 @@ bool TCalForm::monthKey(const QKeyEvent& event) {
     QToolButton* button = key == Qt::Key_PageUp ? btnPrev : btnNext;
     oneAtATime([this, button] { btnPrevClick(button); });
     return true;
+}
+
+bool TCalForm::pickerOrTextKey(QObject* watched, const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int key = event.key();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (m_picker.panel && widget && m_picker.panel->isAncestorOf(widget)) {
+        // A button of the picker with the focus acts on its own Enter (本日へ移動 stays 本日へ移動).
+        const bool button = widget == m_picker.choose || widget == m_picker.today;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !button) {
+            oneAtATime([this] { btnSelYMClick(); });
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            oneAtATime([this] {
+                if (!m_picker.panel->isVisible()) return;
+                m_picker.panel->hide();
+                MainImg->setFocus(Qt::OtherFocusReason);
+            });
+            return true;
+        }
+        return false;
+    }
+    if (key == Qt::Key_Escape && m_inputMemo && watched == m_inputMemo) {
+        // Ends the typing as a click elsewhere does: the text is committed and stays in its box.
+        oneAtATime([this] { leaveTextBox(); });
+        return true;
+    }
+    return false;
+}
+
+void TCalForm::MainImgWheel(const QWheelEvent& event) {
+    if (m_closed || MouseHeld || HandleMode != -1) return;
+    const int delta = event.angleDelta().y();
+    if (delta == 0) return;
+    // A turn the other way starts afresh, so a pad that wobbles does not add up to a notch.
+    if ((delta > 0) != (m_wheelSum > 0)) m_wheelSum = 0;
+    m_wheelSum += delta;
+    constexpr int kNotch = 120;  // one notch of a common wheel, in eighths of a degree
+    while (std::abs(m_wheelSum) >= kNotch) {
+        QToolButton* button = m_wheelSum > 0 ? btnPrev : btnNext;
+        m_wheelSum += m_wheelSum > 0 ? -kNotch : kNotch;
+        oneAtATime([this, button] { btnPrevClick(button); });
+    }
 }
 
 bool TCalForm::paletteKey(QKeyEvent* event) {

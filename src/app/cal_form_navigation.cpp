@@ -227,7 +227,13 @@ void TCalForm::btnPrevClick(QObject* sender) {
     btnSelYMClick();
 }
 
-void TCalForm::btnCalChgClick() { pnlPickYM()->setVisible(!pnlPickYM()->isVisible()); }
+void TCalForm::btnCalChgClick() {
+    pnlPickYM()->setVisible(!pnlPickYM()->isVisible());
+    if (!pnlPickYM()->isVisible()) return;
+    // The year is typed at once; Enter then shows the month, Escape closes the picker.
+    sedYY()->setFocus(Qt::OtherFocusReason);
+    sedYY()->selectAll();
+}
 
 void TCalForm::btnNowClick() {
     const QDate now = today();

@@ -16,7 +16,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 namespace tv::test {
 namespace {
@@ -175,6 +180,125 @@ TEST_F(Desktop, AClearingAsksWithNoPresetAndIsUndoneAndRedoneUntilTheMonthChange
     QTest::keyClick(&form(), Qt::Key_PageUp);
     QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(gml().ObjectCount, 0);
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
+}
+
+TEST_F(Desktop, TheWheelOverThePageChangesTheMonthANotchAtATime) {
+    writeSettings(600, 400);
+    // Steps of the wheel (eighths of a degree, up positive), and the months moved by them in all.
+    struct Case {
+        const char* what;
+        std::vector<int> steps;
+        int months;
+    };
+    const Case cases[] = {
+        {"one notch up: the month before", {120}, -1},
+        {"one notch down: the month after", {-120}, 1},
+        {"two notches at once", {-240}, 2},
+        {"a pad's small steps short of a notch", {-15, -15, -15, -15, -15, -15, -15}, 0},
+        {"a pad's small steps adding up to a notch", {-15, -15, -15, -15, -15, -15, -15, -15}, 1},
+        {"a turn back starts afresh", {-90, 30, -90}, 0},
+        {"three notches up and one down", {120, 120, 120, -120}, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(QDate(2002, 12, 10));
+        for (int step : c.steps) {
+            QWheelEvent wheel(QPointF(200, 200), page().mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, step),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&page(), &wheel);
+        }
+        QApplication::processEvents();
+        const QDate shown = form().currentDate();
+        EXPECT_EQ(shown.year() * 12 + shown.month() - (2002 * 12 + 12), c.months);
+        stop();
+    }
+}
+
+TEST_F(Desktop, TabReachesTheButtonBar) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    QApplication::setActiveWindow(&form());
+    form().setFocus();
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 8; ++i) {  // the page, then the seven buttons
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    for (QWidget* button : {static_cast<QWidget*>(form().btnClose), static_cast<QWidget*>(form().btnPrint),
+                            static_cast<QWidget*>(form().btnPrev), static_cast<QWidget*>(form().btnNext),
+                            static_cast<QWidget*>(form().btnCalChg), static_cast<QWidget*>(form().btnProperty),
+                            static_cast<QWidget*>(form().btnSetting)})
+        EXPECT_NE(std::find(reached.begin(), reached.end(), button), reached.end()) << button->objectName().toStdString();
+    // The button with the focus acts on Space.
+    form().btnNext->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form().btnNext, Qt::Key_Space);
+    EXPECT_EQ(form().currentDate(), QDate(2003, 1, 1));
+}
+
+TEST_F(Desktop, ThePickerOpensOnTheYearEnterChoosesAndEscapeCloses) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    QApplication::setActiveWindow(&form());
+    form().btnCalChg->click();
+    ASSERT_TRUE(form().pnlPickYM()->isVisible());
+    EXPECT_TRUE(form().sedYY()->hasFocus());
+    QTest::keyClicks(form().sedYY(), QStringLiteral("2005"));  // over the selected year
+    QTest::keyClick(form().sedYY(), Qt::Key_Return);
+    EXPECT_EQ(form().currentDate(), QDate(2005, 12, 1));
+    EXPECT_FALSE(form().pnlPickYM()->isVisible());
+
+    // Escape closes it and shows nothing else; from the month list too, Enter chooses.
+    form().btnCalChg->click();
+    form().sedYY()->setValue(2010);
+    QTest::keyClick(form().sedYY(), Qt::Key_Escape);
+    EXPECT_FALSE(form().pnlPickYM()->isVisible());
+    EXPECT_EQ(form().currentDate(), QDate(2005, 12, 1));
+    form().btnCalChg->click();
+    form().cmbMM()->setFocus();
+    form().cmbMM()->setCurrentIndex(2);
+    QTest::keyClick(form().cmbMM(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form().currentDate(), QDate(2010, 3, 1));
+}
+
+TEST_F(Desktop, EscapeInTheTextBoxCommitsTheTextAndKeepsItInItsBox) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    scribbleOn();
+    setTool(Tool::Text);
+    QApplication::setActiveWindow(&form());
+    drag(QPoint(100, 100), QPoint(220, 160));
+    ASSERT_TRUE(form().InputMemo()->hasFocus());
+    QTest::keyClicks(form().InputMemo(), QStringLiteral("abc"));
+    QTest::keyClick(form().InputMemo(), Qt::Key_Escape);
+    EXPECT_FALSE(form().InputMemo()->hasFocus());
+    EXPECT_TRUE(form().InputMemo()->isVisible());
+    EXPECT_EQ(form().InputMemo()->toPlainText(), QStringLiteral("abc"));
+    EXPECT_EQ(gml().ObjectCount, 1);
+    const std::vector<std::string> lines = objectLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "B");
+    EXPECT_EQ(lines[lines.size() - 2], "abc");
+}
+
+TEST_F(Desktop, AWheelNotchWaitsWhileAnotherHandlerAsks) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    scribbleOn();
+    setTool(Tool::FilledBox);
+    box(100, 100, 0x0000FF);
+    QDate duringQuestion;
+    dialogs.whileOpen.push_back([&] {
+        QWheelEvent wheel(QPointF(200, 200), page().mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&page(), &wheel);
+        duringQuestion = form().currentDate();
+    });
+    clearMonth(true);
+    EXPECT_EQ(duringQuestion, QDate(2002, 12, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(form().currentDate(), QDate(2003, 1, 1));
+    // The clearing was saved with the month it belonged to.
     EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
 }
 

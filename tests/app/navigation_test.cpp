@@ -228,8 +228,9 @@ TEST_F(Navigation, PageKeysInThePickerLeaveThePickerOnTheMonthShown) {
         const QDate before(shown().year(), shown().month(), 1);  // at start the date is today's
         QTest::keyClick(focused, Qt::Key_PageUp);
         EXPECT_EQ(shown(), before.addMonths(-1));
-        QTest::keyClick(focused, Qt::Key_PageDown);
-        QTest::keyClick(focused, Qt::Key_PageDown);
+        // The month change hid the picker: the focus has gone on to the page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         const QDate after = before.addMonths(1);
         EXPECT_EQ(shown(), after);
         EXPECT_EQ(form().sedYY()->value(), after.year());
