@@ -107,10 +107,19 @@ void TCalForm::buildControls() {
     btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
     btnCalChg = flatButton(TopRPanel, "btnCalChg", QStringLiteral("年月を変更する"), ButtonPicture::Calendar);
     btnFind = flatButton(TopRPanel, "btnFind", QStringLiteral("書いた文字を探す [Ctrl+F]"), ButtonPicture::Find);
+    // The month's versions: a caption, no picture.
+    btnHistory = new QToolButton(TopRPanel);
+    btnHistory->setObjectName(QStringLiteral("btnHistory"));
+    btnHistory->setAutoRaise(true);
+    btnHistory->setToolTip(QStringLiteral("この月の履歴 [Ctrl+H]"));
+    btnHistory->setText(QStringLiteral("履歴"));
+    btnHistory->setFixedHeight(25);
+    btnHistory->setFocusPolicy(Qt::NoFocus);
 
 
     for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),
-                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(btnFind)})
+                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(btnFind),
+                       static_cast<QWidget*>(btnHistory)})
         left->addWidget(w);
     left->addStretch();
 
@@ -182,6 +191,7 @@ void TCalForm::buildControls() {
     connect(btnNext, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrevClick(btnNext); }); });
     connect(btnCalChg, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnCalChgClick(); }); });
     connect(btnFind, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnFindClick(); }); });
+    connect(btnHistory, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnHistoryClick(); }); });
     connect(btnProperty, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPropertyClick(); }); });
     connect(btnSetting, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnSettingClick(); }); });
 

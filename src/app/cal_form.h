@@ -117,11 +117,13 @@ public:
     void btnPropertyClick();
     void btnPrintClick();
     void btnSettingClick();
+    // The 履歴 window of the month shown; a version chosen there becomes the month's content.
+    void btnHistoryClick();
     // Undo of the last object, as the palette's Undo does it.
     void undoClick();
 
     // The command keys of the main window.
-    enum class KeyCommand { None, Undo, Redo, Print, Close, Today, Find };
+    enum class KeyCommand { None, Undo, Redo, Print, Close, Today, Find, History };
     static KeyCommand keyCommand(const QKeyEvent& event);
     void Timer1Timer();
     // The clock's text: the date in the locale's short format and the time in its long format,
@@ -148,6 +150,7 @@ public:
     QToolButton* btnCalChg = nullptr;
     QToolButton* btnFind = nullptr;
     SearchPanel* searchPanel() const { return m_searchPanel; }
+    QToolButton* btnHistory = nullptr;
     // The month picker: pnlPickYM with sedYY, cmbMM, btnSelYM and btnNow, hidden until btnCalChg
     // shows it. It is made when first asked for, so that the start does not build hidden controls
     // for the first frame; until then the month it holds is m_pickedMonth.
@@ -224,6 +227,10 @@ private:
     // it was loaded or saved here, that version is kept beside it first and the user is told which
     // file holds it. The failure messages are shown by the save itself.
     bool saveMonth();
+    // Makes a version the month's content: the month as shown is saved first, the version is
+    // written through the month file's save (so what it replaces becomes a version), and the month
+    // is loaded and drawn again from its file.
+    void restoreMonthVersion(const QString& version);
     // What the month's file on disk is now, as loaded or just saved here: `known` when given (the
     // bytes just read or written), otherwise read from the file.
     void rememberMonthFile(const std::optional<FileContents>& known = std::nullopt);

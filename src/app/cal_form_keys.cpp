@@ -42,6 +42,7 @@ TCalForm::KeyCommand TCalForm::keyCommand(const QKeyEvent& event) {
         case Qt::Key_P: return KeyCommand::Print;
         case Qt::Key_Q: return KeyCommand::Close;
         case Qt::Key_F: return KeyCommand::Find;
+        case Qt::Key_H: return KeyCommand::History;
         default: return KeyCommand::None;
         }
     }
@@ -65,6 +66,7 @@ bool TCalForm::commandKey(QKeyEvent* event) {
         case KeyCommand::Close: close(); break;
         case KeyCommand::Today: btnNowClick(); break;
         case KeyCommand::Find: btnFindClick(); break;
+        case KeyCommand::History: btnHistoryClick(); break;
         case KeyCommand::None: break;
         }
     });

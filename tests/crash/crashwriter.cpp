@@ -3,20 +3,28 @@
 // killed writer left behind.
 //
 //   tovimarelsky-crashwriter write <folder>   visits three months in turn, for ever: load the month's
-//                                             file, add objects, save it on leaving. Before and after
-//                                             each save a line "begin|done <file> <objects>" goes to
-//                                             <folder>/progress.log.
+//                                             file, add objects, save it on leaving. After the load a
+//                                             line "load <file> <objects>" (-1: no file), before and
+//                                             after each save a line "begin|done <file> <objects>"
+//                                             goes to <folder>/progress.log.
 //   tovimarelsky-crashwriter check <folder>   checks every month file against progress.log: it must
 //                                             load, end with "!!" CR LF, and hold exactly what the
 //                                             writer saved last or was saving when it died.
-//                                             Prints one line per file; exit status 1 when one is damaged.
+//                                             Every save keeps the content it replaces as a version:
+//                                             each version must hold a state the writer saved, and the
+//                                             month as it was before the last save must be in the
+//                                             month file or in a version ("LOST" otherwise).
+//                                             Prints one line per file; exit status 1 when one is
+//                                             damaged or lost.
 #include "common/messages.h"
+#include "history/versions.h"
 #include "scribble/gml.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -102,6 +110,7 @@ int write(const QString& folder) {
                 return 3;
             }
             int objects = countObjects(store);
+            record(progress, "load", month, QFile::exists(path) ? objects : kAbsent);
             // Drawing: objects are appended line by line and closed, as the mouse input does.
             for (int k = 0; k < kObjectsPerVisit; ++k, ++objects) {
                 Lines object;
@@ -122,19 +131,62 @@ int write(const QString& folder) {
     }
 }
 
+// The bytes of the month's versions.
+std::vector<QByteArray> versionBytes(const QString& path) {
+    std::vector<QByteArray> all;
+    for (const tv::MonthVersion& v : tv::listVersions(path)) {
+        QFile file(v.path);
+        all.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return all;
+}
+
+// The versions of a month: each must hold a state some save wrote (`saved`), and the month as it
+// was before the last save (`before`) must be in the month file or among them. Empty when so.
+QString checkVersions(int month, const QString& path, const QByteArray& current, const std::set<int>& saved,
+                      int before) {
+    const std::vector<QByteArray> versions = versionBytes(path);
+    for (const QByteArray& bytes : versions) {
+        // The state a version can only be is the one with as many objects as it holds.
+        const int n = static_cast<int>(bytes.count("\r\n!!\r\n")) - 1;
+        if (!saved.count(n) || bytes != bytesOf(contentFor(month, n))) {
+            return QStringLiteral("DAMAGED: a version holds no state the writer saved");
+        }
+    }
+    if (before == kAbsent) return {};
+    const QByteArray old = bytesOf(contentFor(month, before));
+    if (current == old || std::find(versions.begin(), versions.end(), old) != versions.end()) return {};
+    return QStringLiteral("LOST: the month before the last save (%1 objects) is in no file").arg(before);
+}
+
 int check(const QString& folder) {
     // The states each file may be in: after "done n" only n; a "begin n" without its "done" adds n.
     std::map<QString, std::set<int>> allowed;
-    for (int month : kMonths) allowed[fileName(month)] = {kAbsent};
+    // Every state a save began to write, and the state the file held before the last save began.
+    std::map<QString, std::set<int>> begun;
+    std::map<QString, int> loaded, beforeLastSave;
+    for (int month : kMonths) {
+        allowed[fileName(month)] = {kAbsent};
+        loaded[fileName(month)] = beforeLastSave[fileName(month)] = kAbsent;
+    }
     QFile progress(QDir(folder).filePath(QStringLiteral("progress.log")));
     if (progress.open(QIODevice::ReadOnly)) {
         for (const QByteArray& raw : progress.readAll().split('\n')) {
             const QList<QByteArray> parts = raw.split(' ');
             if (parts.size() != 3) continue;  // an empty tail, or a line cut by the kill
-            std::set<int>& states = allowed[QString::fromLatin1(parts[1])];
+            const QString name = QString::fromLatin1(parts[1]);
+            std::set<int>& states = allowed[name];
             const int objects = parts[2].toInt();
-            if (parts[0] == "done") states = {objects};
-            else states.insert(objects);
+            if (parts[0] == "load") {
+                // What the writer found in the file on entering the month: what its save replaces.
+                loaded[name] = objects;
+            } else if (parts[0] == "done") {
+                states = {objects};
+            } else {
+                states.insert(objects);
+                begun[name].insert(objects);
+                beforeLastSave[name] = loaded[name];
+            }
         }
     }
 
@@ -156,12 +208,15 @@ int check(const QString& folder) {
             for (int n : states) {
                 if (n != kAbsent && bytes == bytesOf(contentFor(month, n))) match = n;
             }
+            const QString kept = checkVersions(month, path, bytes, begun[name], beforeLastSave[name]);
             if (loaded != tv::LoadResult::Loaded) verdict = QStringLiteral("DAMAGED: does not load");
             else if (!bytes.endsWith("!!\r\n")) verdict = QStringLiteral("DAMAGED: does not end with !!");
             else if (match == kAbsent) verdict = QStringLiteral("DAMAGED: neither the old nor the new contents");
-            else verdict = QStringLiteral("ok %1 objects, %2 bytes").arg(match).arg(bytes.size());
+            else if (!kept.isEmpty()) verdict = kept;
+            else verdict = QStringLiteral("ok %1 objects, %2 bytes, %3 versions")
+                               .arg(match).arg(bytes.size()).arg(tv::listVersions(path).size());
         }
-        if (verdict.startsWith(QStringLiteral("DAMAGED"))) ++damaged;
+        if (verdict.startsWith(QStringLiteral("DAMAGED")) || verdict.startsWith(QStringLiteral("LOST"))) ++damaged;
         std::printf("%s %s\n", qPrintable(name), qPrintable(verdict));
     }
     return damaged == 0 ? 0 : 1;

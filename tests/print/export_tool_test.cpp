@@ -176,6 +176,11 @@ TEST_F(ExportToolTest, HelpAndBadArguments) {
          QStringLiteral("-1")},
         {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--jobs"),
          QStringLiteral("2")},
+        {QStringLiteral("--year"), QStringLiteral("2002"), QStringLiteral("--versions")},
+        {QStringLiteral("--year"), QStringLiteral("2002"), QStringLiteral("--png"), out, QStringLiteral("--version"),
+         QStringLiteral("1")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--versions"), QStringLiteral("--png"), out},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--version")},
     };
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
@@ -210,6 +215,59 @@ TEST_F(ExportToolTest, PngMatchesTheWindowPixelForPixel) {
     ASSERT_EQ(sized.exitCode, 0) << sized.err.toStdString();
     EXPECT_EQ(QImage(out + QStringLiteral("/MEPO200210.png")).convertToFormat(QImage::Format_RGB32),
               windowPicture(10, QSize(333, 222)));
+}
+
+// The versions a month's saves kept are listed, newest first, and one is written as its content was.
+TEST_F(ExportToolTest, VersionsAreListedAndOneIsWrittenAsItWas) {
+    const QString out = dir.filePath(QStringLiteral("png"));
+    const QStringList common{QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--settings"), settings,
+                             QStringLiteral("--data"), data};
+    ASSERT_EQ(runExport(common + QStringList{QStringLiteral("--png"), out}).exitCode, 0);
+    const QImage asFirstSaved(out + QStringLiteral("/MEPO200210.png"));
+    ASSERT_FALSE(asFirstSaved.isNull());
+    QDir(out).removeRecursively();
+
+    // Two later saves: the three objects, then one box, become versions.
+    addObject({"E", "16711680", "1", "10000000_10000000", "10000000_10000000"});
+    ASSERT_TRUE(SaveScribbleLog(monthFile(10)));
+    addObject({"E", "65280", "1", "70000000_70000000", "10000000_10000000"});
+    ASSERT_TRUE(SaveScribbleLog(monthFile(10)));
+    ResetScribbleLog();
+
+    const auto before = snapshot(dir.path());
+    const ToolRun listed = runExport(common + QStringList{QStringLiteral("--versions")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << listed.out.toStdString();
+    const QStringList newest = lines[0].split(QLatin1Char('\t')), oldest = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(newest.size(), 4);
+    ASSERT_EQ(oldest.size(), 4);
+    EXPECT_EQ(newest[0], QStringLiteral("1"));
+    EXPECT_EQ(newest[2], QStringLiteral("1")) << "one object";
+    EXPECT_EQ(oldest[0], QStringLiteral("2"));
+    EXPECT_EQ(oldest[2], QStringLiteral("3")) << "three objects";
+    EXPECT_TRUE(QFileInfo(oldest[3]).fileName().startsWith(QStringLiteral("MEPO200210-")));
+    EXPECT_EQ(snapshot(dir.path()), before) << "listing writes nothing";
+
+    // By number or by file name: the PNG is the page as it was when first saved, named after the version.
+    for (const QString& which : {QStringLiteral("2"), QFileInfo(oldest[3]).fileName()}) {
+        SCOPED_TRACE(which.toStdString());
+        const ToolRun r = runExport(common + QStringList{QStringLiteral("--png"), out, QStringLiteral("--version"), which});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage png(out + QLatin1Char('/') + QFileInfo(oldest[3]).completeBaseName() + QStringLiteral(".png"));
+        EXPECT_EQ(png, asFirstSaved);
+        QDir(out).removeRecursively();
+    }
+    const ToolRun pdf = runExport(common + QStringList{QStringLiteral("--pdf"), out + QStringLiteral(".pdf"),
+                                                       QStringLiteral("--version"), QStringLiteral("1")});
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    EXPECT_GT(QFileInfo(out + QStringLiteral(".pdf")).size(), 0);
+
+    const ToolRun missing = runExport(common + QStringList{QStringLiteral("--png"), out, QStringLiteral("--version"),
+                                                           QStringLiteral("3")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 TEST_F(ExportToolTest, YearPdfHasTwelvePagesWithTheirScribbles) {

@@ -29,7 +29,8 @@ QString usageText() {
     return QStringLiteral(
         "Usage: tovimarelsky-export (--month YYYY-MM | --year YYYY) (--pdf OUT.pdf | --png OUT_DIR)\n"
         "                           [--settings FILE] [--data DIR] [--size WxH] [--dpi N]\n"
-        "                           [--paper A4|A3|Letter] [--portrait] [--jobs N]\n"
+        "                           [--paper A4|A3|Letter] [--portrait] [--jobs N] [--version N]\n"
+        "       tovimarelsky-export --month YYYY-MM --versions [--settings FILE] [--data DIR]\n"
         "       tovimarelsky-export --find TEXT [--settings FILE] [--data DIR]\n"
         "\n"
         "Writes the calendar page of one month, or of every month of a year, with its scribbles.\n"
@@ -51,11 +52,15 @@ QString usageText() {
         "                     and half width, hiragana and katakana alike), by date: yyyy-mm-dd\n"
         "                     (yyyy-mm outside the day cells), a tab, the line; exit status 0 with\n"
         "                     lines found, 1 with none, 2 on trouble\n"
+        "  --versions         list the month's versions, newest first: number, time, objects, file\n"
+        "  --version N        write version N of the month (1 is the newest, as --versions lists\n"
+        "                     them; or the version's file name) instead of its current content\n"
         "  --help             show this text\n"
         "\n"
         "The program's settings and data are beside this program when that folder holds them and\n"
         "can be written, else in ~/.config/tovimarelsky and ~/.local/share/tovimarelsky/calendar\n"
-        "(XDG_CONFIG_HOME, XDG_DATA_HOME); see tovimarelsky-export(1).\n"
+        "(XDG_CONFIG_HOME, XDG_DATA_HOME); see tovimarelsky-export(1). The versions of a month are in\n"
+        "the data folder's .versions/MEPOyyyymm/.\n"
         "Nothing is written into the data folder or the settings file.\n");
 }
 
@@ -64,11 +69,13 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
     static const QStringList withValue = {
         QStringLiteral("month"), QStringLiteral("year"), QStringLiteral("pdf"),  QStringLiteral("png"),
         QStringLiteral("settings"), QStringLiteral("data"), QStringLiteral("size"), QStringLiteral("dpi"),
-        QStringLiteral("paper"), QStringLiteral("jobs"), QStringLiteral("find")};
+        QStringLiteral("paper"), QStringLiteral("jobs"), QStringLiteral("find"),
+        QStringLiteral("version")};
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QString& name : withValue) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     parser.addOption(QCommandLineOption(QStringLiteral("portrait")));
+    parser.addOption(QCommandLineOption(QStringLiteral("versions")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
 
     // The parser's own texts name the option in quotes; ours say what is wrong in the tool's words.
@@ -164,6 +171,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             options.jobs = jobs;
         } else if (name == QStringLiteral("--find")) {
             options.find = value;
+        } else if (name == QStringLiteral("--version")) {
+            options.version = value;
         } else if (name == QStringLiteral("--paper")) {
             const QString paper = value.toUpper();
             if (paper == QStringLiteral("A4")) options.paper = QPageSize::A4;
@@ -179,7 +188,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
 
     if (options.find) {
         // A search reads the settings and the data folder only; it writes no pages.
-        for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs"}) {
+        for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs",
+                                 "versions", "version"}) {
             if (given(page)) {
                 error = QStringLiteral("--%1 does not go with --find").arg(QString::fromLatin1(page));
                 return std::nullopt;
@@ -193,6 +203,18 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     const bool pdf = given("pdf"), png = given("png");
+    if ((given("versions") || given("version")) && !month) {
+        error = QStringLiteral("--versions and --version apply to one --month");
+        return std::nullopt;
+    }
+    if (given("versions")) {
+        if (pdf || png || given("version")) {
+            error = QStringLiteral("--versions lists only: it takes no --pdf, --png or --version");
+            return std::nullopt;
+        }
+        options.listVersions = true;
+        return options;
+    }
     if (pdf == png) {
         error = QStringLiteral("give one of --pdf and --png");
         return std::nullopt;

@@ -28,6 +28,8 @@ struct ExportOptions {
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     std::optional<int> jobs;         // PDF: months recorded side by side; unset: by the cores to spare
     std::optional<QString> find;     // set: the texts written in any month are searched instead
+    bool listVersions = false;       // list the month's versions instead of writing pages
+    QString version;                 // write this version of the month (number as listed, or file name)
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 // else but its output.
 #include "export_options.h"
 #include "find_command.h"
+#include "export_versions.h"
 
 #include "common/cp932.h"
 #include "common/errors.h"
@@ -76,8 +77,8 @@ QImage renderScreenPage(const YearMonth& ym, QSize size, const PageScribbles& sc
     return image;
 }
 
-int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& logs, ScribbleLines& store,
-              const PageScribbles& scribbles, QSize size) {
+int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const QStringList& names,
+              ScribbleLines& store, const PageScribbles& scribbles, QSize size) {
     if (!QDir().mkpath(options.pngFolder)) {
         printErr(QStringLiteral("フォルダを作れません: %1").arg(options.pngFolder));
         return Failed;
@@ -87,7 +88,7 @@ int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& lo
         const YearMonth& ym = options.months[i];
         store = logs[i];
         const QImage image = renderScreenPage(ym, size, scribbles);
-        const QString file = folder + MonthFileStem(ym.year, ym.month) + QStringLiteral(".png");
+        const QString file = folder + names[static_cast<qsizetype>(i)] + QStringLiteral(".png");
         if (!image.save(file, "PNG")) {
             printErr(QStringLiteral("書き込めません: %1").arg(file));
             return Failed;
@@ -264,16 +265,32 @@ int run(const ExportOptions& options) {
     // partial output.
     ScribbleLines store;
     session.bindLog(store);
+    if (options.listVersions) {
+        const YearMonth& ym = options.months.front();
+        printVersions(session.monthFile(ym.year, ym.month), ym.year, ym.month, session.scribbles(), stdout);
+        return Ok;
+    }
     std::vector<ScribbleLines> logs;
+    QStringList names;  // the PNG pictures' names: the month's, or the version's
     for (const YearMonth& ym : options.months) {
         ResetScribbleLog();
-        const QString file = session.monthFile(ym.year, ym.month);
+        QString file = session.monthFile(ym.year, ym.month);
+        names.push_back(MonthFileStem(ym.year, ym.month));
+        if (!options.version.isEmpty()) {
+            QString error;
+            file = versionFile(file, options.version, error);
+            if (file.isEmpty()) {
+                printErr(error);
+                return Failed;
+            }
+            names.back() = QFileInfo(file).completeBaseName();
+        }
         if (QFileInfo::exists(file) && LoadScribbleLog(file) != LoadResult::Loaded) return Failed;  // it said why
         logs.push_back(store);
     }
     const PageScribbles scribbles = session.scribbles();
     return options.pdfFile.isEmpty()
-               ? writePngs(options, logs, store, scribbles, options.size.value_or(savedPictureSize(session.settings())))
+               ? writePngs(options, logs, names, store, scribbles, options.size.value_or(savedPictureSize(session.settings())))
                : writePdf(options, logs, scribbles);
 }
 

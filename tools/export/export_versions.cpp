@@ -1,0 +1,66 @@
+#include "export_versions.h"
+
+#include "history/versions.h"
+#include "render/month_page.h"
+#include "surface/bitmap.h"
+#include "surface/surface.h"
+
+#include <QFileInfo>
+
+namespace tv::exporter {
+namespace {
+
+// The objects of a version as the replay counts them (on a small page: only the count is wanted).
+// -1 when the file is not a month file that can be read.
+int objectsIn(const QString& path, int year, int month, const PageScribbles& stamps) {
+    MonthFileRead read = ReadMonthFile(path);
+    if (!read.readable || read.lines.size() < 2 || read.lines[1] != "#2") return -1;
+    QImage image = makeSurfaceImage(84, 59);
+    Surface surface(&image);
+    MonthPage request;
+    request.year = year;
+    request.month = month;
+    request.page = image.rect();
+    request.scribbles = stamps;
+    request.scribbles.lines = &read.lines;
+    request.scribbles.plan = {};
+    ReplayResult found;
+    try {
+        DrawMonthPage(surface, request, static_cast<unsigned>(PagePart::Scribbles), found);
+    } catch (const std::exception&) {
+        // A damaged object is counted all the same.
+    }
+    return found.objectCount;
+}
+
+}  // namespace
+
+void printVersions(const QString& monthFile, int year, int month, const PageScribbles& stamps, std::FILE* out) {
+    const std::vector<MonthVersion> versions = listVersions(monthFile);
+    for (size_t i = 0; i < versions.size(); ++i) {
+        const int objects = objectsIn(versions[i].path, year, month, stamps);
+        const QString line = QStringLiteral("%1\t%2\t%3\t%4\n")
+                                 .arg(i + 1)
+                                 .arg(versions[i].time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                 .arg(objects < 0 ? QStringLiteral("-") : QString::number(objects))
+                                 .arg(versions[i].path);
+        std::fputs(line.toLocal8Bit().constData(), out);
+    }
+}
+
+QString versionFile(const QString& monthFile, const QString& which, QString& error) {
+    const std::vector<MonthVersion> versions = listVersions(monthFile);
+    bool isNumber = false;
+    const int number = which.toInt(&isNumber);
+    if (isNumber) {
+        if (number >= 1 && number <= static_cast<int>(versions.size())) return versions[static_cast<size_t>(number - 1)].path;
+    } else {
+        for (const MonthVersion& v : versions) {
+            if (QFileInfo(v.path).fileName() == QFileInfo(which).fileName()) return v.path;
+        }
+    }
+    error = QStringLiteral("この月に版 %1 はありません（%2 個の版があります）").arg(which).arg(versions.size());
+    return {};
+}
+
+}  // namespace tv::exporter
