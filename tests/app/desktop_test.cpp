@@ -219,12 +219,15 @@ TEST_F(Desktop, TabReachesTheButtonBar) {
     writeSettings(600, 400);
     start(QDate(2002, 12, 10));
     QApplication::setActiveWindow(&form());
-    form().setFocus();
+    form().mainImg()->setFocus();
     std::vector<QWidget*> reached;
-    for (int i = 0; i < 8; ++i) {  // the page, then the seven buttons
+    // Round the chain once: from the page through the buttons and back.
+    for (int i = 0; i < 30; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
+        if (reached.back() == form().mainImg()) break;
     }
+    EXPECT_EQ(reached.back(), form().mainImg());
     for (QWidget* button : {static_cast<QWidget*>(form().btnClose), static_cast<QWidget*>(form().btnPrint),
                             static_cast<QWidget*>(form().btnPrev), static_cast<QWidget*>(form().btnNext),
                             static_cast<QWidget*>(form().btnCalChg), static_cast<QWidget*>(form().btnProperty),
