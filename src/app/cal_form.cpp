@@ -393,9 +393,8 @@ bool TCalForm::FormClose() {
     endGesture();
     if (m_closed) return true;
     SkipResize = true;
-    // A text still being typed is recorded before the month is saved.
-    leaveTextBox();
-    if (m_inputMemo) m_inputMemo->hide();
+    // A text still being typed is recorded before the month is saved; the box goes with its handles.
+    hideTextBox();
     if (!saveMonth() && !confirmQuitUnsaved()) {
         // The user stays: the window, the month and its scribbles are as they were.
         SkipResize = false;

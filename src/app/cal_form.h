@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QDateTime;
@@ -350,10 +352,18 @@ private:
     Tool m_gestureTool = Tool::ObjectMove;
     size_t m_gestureLogLines = 0;
     QPoint m_lastPointer;
-    // The text this box has already drawn and recorded; leaving the box with the same text again
-    // (the focus can come back to it without the user, when the control holding it is hidden) adds
-    // nothing. A new box forgets it.
-    std::optional<QString> m_committedText;
+    // The text this box has already drawn and recorded, in which month and as which log lines;
+    // leaving the box with the same text again (the focus can come back to it without the user,
+    // when the control holding it is hidden) adds nothing while that object is still in the log of
+    // its month, and nothing in another month. A new box forgets it.
+    struct CommittedText {
+        QString text;
+        QDate month;
+        size_t at = 0;                    // the object's first line in the log
+        std::vector<std::string> lines;  // the object's lines
+    };
+    std::optional<CommittedText> m_committedText;
+    bool committedTextStands(const QString& text) const;
     bool m_logBound = false;
     bool m_startedCleanly = false;
     bool m_closed = false;

@@ -56,6 +56,15 @@ QRect TCalForm::textPress(int x, int y) {
         leaveTextBox();
         InputMemo()->hide();
     }
+    if (gml().LogFull) {
+        // The text just committed filled the log: no new box opens, as none opens on a full log,
+        // and the drag's release does nothing.
+        for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
+        MouseHeld = false;
+        dialogs().message(this, MessageIcon::Information,
+                          QStringLiteral("スイマセン...　内部メモリの制限を越えたためこれ以上かけません。"));
+        return {};
+    }
     InputMemo()->clear();
     m_committedText.reset();
     InputMemo()->show();
@@ -157,10 +166,21 @@ void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
     placeHandles();
 }
 
+bool TCalForm::committedTextStands(const QString& text) const {
+    if (!m_committedText || m_committedText->text != text) return false;
+    if (m_committedText->month != QDate(CurrentDate.year(), CurrentDate.month(), 1)) return true;  // its month is not shown
+    // Undone or cleared since: the box's text is not on the page any more and is recorded anew.
+    const CommittedText& c = *m_committedText;
+    if (SaveString.size() < c.at + c.lines.size()) return false;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+        if (SaveString[c.at + i] != c.lines[i]) return false;
+    return true;
+}
+
 void TCalForm::InputMemoExit() {
     if (!m_logBound) return;
     const QString text = InputMemo()->toPlainText();
-    if (text.isEmpty() || m_committedText == text) return;
+    if (text.isEmpty() || committedTextStands(text)) return;
     if (gml().LogFull) {
         // A full log accepts no object: the text stays in the box and nothing is drawn, so that
         // nothing is shown that a later display would not show again.
@@ -212,11 +232,14 @@ void TCalForm::InputMemoExit() {
     showChangedPart(clip.adjusted(-margin, -margin, margin, margin));
 
     PrevX = 0, PrevY = 0;
+    const size_t at = SaveString.size();
     AddLogLines(textHeadLines(drawing().DrawColor));
     RecordPoint(L, T);
     AddLogLines(textTailLines(fields));
     EndScribbleObject();
-    m_committedText = text;
+    CommittedText committed{text, QDate(CurrentDate.year(), CurrentDate.month(), 1), at, {}};
+    for (size_t i = at; i < SaveString.size(); ++i) committed.lines.emplace_back(SaveString[i]);
+    m_committedText = std::move(committed);
     if (m_palette && m_palette->lblMem) m_palette->lblMem->setText(QStringLiteral("mem:") + QString::number(gml().ObjectCount));
 }
 

@@ -106,6 +106,7 @@ private:
     void clearMonth(bool yes);
     void closePalette();
     void typeText();
+    void putTextBoxAway();
 
     // A drag in progress ends: a stroke is finished where it is, anything else leaves nothing.
     void gestureEnds();
@@ -241,7 +242,15 @@ void Property::resizeWindow() {
     // A new size draws the month anew from its log.
 }
 
+// A box left after its committed text was undone or cleared records that text again (it still
+// shows it); the sequences put the box away first, so that the account stays one of finished
+// drags and typed texts. (Tests of the text entry cover the box left after an undo.)
+void Property::putTextBoxAway() {
+    if (form().InputMemo()->isVisible()) chooseTool(m_model.tool);
+}
+
 void Property::undo() {
+    putTextBoxAway();
     note("undo");
     gestureEnds();
     int& n = m_model.finished[monthKey(m_model.month)];
@@ -255,6 +264,7 @@ void Property::undo() {
 }
 
 void Property::clearMonth(bool yes) {
+    putTextBoxAway();
     note(yes ? "clear, Yes" : "clear, No");
     gestureEnds();
     int& n = m_model.finished[monthKey(m_model.month)];

@@ -128,6 +128,61 @@ TEST_F(Safety, TextCommittedIntoAFullLogStaysInTheBox) {
     EXPECT_EQ(objectLines()[9], "keep me");
 }
 
+// The text committed by the press of a new box fills the log: no new box opens, the full-log
+// message is shown, and the drag's release focuses nothing.
+TEST_F(Safety, APressWhoseCommitFillsTheLogOpensNoBox) {
+    writeFile(monthFile(2002, 12), fileOfDots(kMaxObjects - 1));
+    start();
+    scribbleOn();
+    typeText(QPoint(100, 100), QPoint(300, 200), QStringLiteral("the last one"));
+    ASSERT_FALSE(gml().LogFull);
+    drag(QPoint(400, 300), QPoint(500, 400));  // the press commits the text, which fills the log
+    EXPECT_TRUE(gml().LogFull);
+    EXPECT_EQ(gml().ObjectCount, kMaxObjects);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{kFullLog});
+    EXPECT_FALSE(form().InputMemo()->isVisible());
+    EXPECT_FALSE(form().InputMemo()->hasFocus());
+    for (QWidget* h : {form().bvlPos, form().bvlSize, form().bvlWidth, form().bvlHeight}) EXPECT_FALSE(h->isVisible());
+}
+
+// A text undone after its commit is no longer on the page: leaving its unchanged box again
+// records it anew. While it stands in the log, leaving adds nothing.
+TEST_F(Safety, LeavingAnUnchangedBoxAfterItsTextWasUndoneRecordsItAgain) {
+    start();
+    scribbleOn();
+    typeText(QPoint(100, 100), QPoint(300, 200), QStringLiteral("again"));
+    leaveBox();
+    ASSERT_EQ(gml().ObjectCount, 1);
+    const Lines recorded = objectLines();
+    const QImage committed = pageImage();
+    QApplication::setActiveWindow(&form());
+    form().InputMemo()->setFocus(Qt::MouseFocusReason);
+    leaveBox();
+    EXPECT_EQ(gml().ObjectCount, 1) << "the text still stands";
+    m_windows->palette().SpeedButton7Click();  // the palette's Undo
+    ASSERT_EQ(gml().ObjectCount, 0);
+    QApplication::setActiveWindow(&form());
+    form().InputMemo()->setFocus(Qt::MouseFocusReason);
+    leaveBox();
+    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_EQ(objectLines(), recorded);
+    EXPECT_EQ(differingPixels(pageImage(), committed), 0);
+}
+
+// A close the user refuses hides the text box with its four handles: none is left floating.
+TEST_F(Safety, ARefusedCloseLeavesNoHandleFloating) {
+    start();
+    scribbleOn();
+    typeText(QPoint(100, 100), QPoint(300, 200), QStringLiteral("typed"));
+    ASSERT_TRUE(form().bvlSize->isVisible());
+    QDir().mkpath(monthFile(2002, 12));  // the save fails, the close is refused
+    EXPECT_FALSE(form().close());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().InputMemo()->isVisible());
+    for (QWidget* h : {form().bvlPos, form().bvlSize, form().bvlWidth, form().bvlHeight}) EXPECT_FALSE(h->isVisible());
+    QDir().rmdir(monthFile(2002, 12));
+}
+
 TEST_F(Safety, CloseWithAFailedSaveAsksAndNoKeepsEverything) {
     start();
     scribbleOn();
