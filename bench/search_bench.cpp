@@ -61,6 +61,15 @@ QByteArray monthBytes(int index) {
     return bytes;
 }
 
+// How many of the texts of the 360 months are the text `which` of the mix.
+size_t textsOfTheMix(int which) {
+    size_t count = 0;
+    for (int m = 0; m < kYears * 12; ++m)
+        for (int n = 0; n < kMaxObjects; ++n)
+            if ((n + m) % 16 == which && !(m % 12 == 5 && n == 500)) ++count;
+    return count;
+}
+
 // The data folder of 360 such months, written once for both benchmarks.
 struct ThirtyYears {
     QTemporaryDir dir;
@@ -119,25 +128,30 @@ void BM_SearchReadFloor(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(data.bytes);
 }
 
-void BM_SearchFolder(benchmark::State& state) {
+// The search of the folder for a needle, which must be found `expected` times.
+void BM_SearchFolder(benchmark::State& state, const char* needle, size_t expected) {
     const ThirtyYears& data = thirtyYears();
-    const TextSearch search(QStringLiteral("はいしゃ"));  // not the texts' own writing: 歯医者
-    const TextSearch dentist(QStringLiteral("歯医者"));
+    const TextSearch search(QString::fromUtf8(needle));
     const PageLayout layout{QSize(1920, 1053), 12, 0, 0, true};
-    FolderSearchResult found = searchFolder(data.folder, dentist, layout);  // warm-up
+    FolderSearchResult found = searchFolder(data.folder, search, layout);  // warm-up
     for (auto _ : state) {
-        found = searchFolder(data.folder, dentist, layout);
+        found = searchFolder(data.folder, search, layout);
         benchmark::DoNotOptimize(found.hits.data());
     }
-    if (found.hits.size() != kYears || !found.unread.empty()) state.SkipWithError("the dentist was not found in every year");
-    if (!searchFolder(data.folder, search, layout).hits.empty()) state.SkipWithError("a needle in no text was found");
+    if (found.hits.size() != expected || !found.unread.empty()) state.SkipWithError("not every hit was found");
 }
 
 }  // namespace
 
 void registerSearchBenchmarks() {
     benchmark::RegisterBenchmark("search_read_floor", BM_SearchReadFloor)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("search_folder", BM_SearchFolder)->Unit(benchmark::kMillisecond);
+    // The dentist, written in kanji, in one month of each year.
+    benchmark::RegisterBenchmark("search_folder", BM_SearchFolder, "歯医者", kYears)->Unit(benchmark::kMillisecond);
+    // A word in Latin letters that every month holds about 64 times ("Meeting with Sato-san").
+    benchmark::RegisterBenchmark("search_folder_latin", BM_SearchFolder, "sato", textsOfTheMix(1))->Unit(benchmark::kMillisecond);
+    // Hiragana found nowhere: each kana is also written with a single byte (half-width katakana),
+    // which the other characters' second bytes often are, so many lines are looked at closely.
+    benchmark::RegisterBenchmark("search_folder_kana", BM_SearchFolder, "はいしゃ", 0)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace tv::bench

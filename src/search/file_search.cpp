@@ -52,8 +52,18 @@ std::string_view text(std::string_view bytes, const RawLine& line) { return byte
 
 }  // namespace
 
+size_t TextSearch::MarkCount::before(std::string_view bytes, size_t end) {
+    // The lines are traced in the order of the file: each count goes on from the one before.
+    if (end > m_upTo) {
+        const size_t from = m_upTo > 0 ? m_upTo - 1 : 0;  // a pair may begin on the last byte counted up to
+        m_pairs += countPairs(bytes.substr(from, end - from), '!', '!');
+        m_upTo = end;
+    }
+    return end == m_upTo ? m_pairs : countPairs(bytes.substr(0, end), '!', '!');
+}
+
 TextSearch::Traced TextSearch::traceLine(std::string_view bytes, size_t lineBegin, size_t lineEnd, int year, int month,
-                                         const PageLayout& layout, std::vector<SearchHit>& hits) const {
+                                         const PageLayout& layout, MarkCount& marks, std::vector<SearchHit>& hits) const {
     // Back to the nearest "!!": the line after it is the kind line of the object the line is in.
     std::vector<RawLine> back;  // the hit's line, then the lines before it
     back.push_back({lineBegin, lineEnd});
@@ -71,7 +81,7 @@ TextSearch::Traced TextSearch::traceLine(std::string_view bytes, size_t lineBegi
         above = lineBefore(bytes, above.begin);
         if (text(bytes, above) == "B" || (n == 0 && text(bytes, above) == kObjectEnd)) return Traced::Unsure;
     }
-    if (countPairs(bytes.substr(0, separator.begin), '!', '!') >= static_cast<size_t>(kMaxObjects)) return Traced::Unsure;
+    if (marks.before(bytes, separator.begin) >= static_cast<size_t>(kMaxObjects)) return Traced::Unsure;
     const RawLine kind = back[back.size() - 2];
     const size_t lineIndex = back.size() - 2;  // lines from the kind line to the hit's
     if (text(bytes, kind) != "B" || lineIndex < kFirstTextField) return Traced::NoHit;
@@ -91,13 +101,14 @@ void TextSearch::searchMonthFile(std::string_view bytes, int year, int month, co
     if (m_bytes) {
         const size_t before = hits.size();
         std::u16string folded;
+        MarkCount marks;
         bool sure = true;
         for (size_t at = findAny(bytes, *m_bytes, 0); at != std::string_view::npos && sure;
              at = findAny(bytes, *m_bytes, at)) {
             const RawLine line = lineAround(bytes, at);
             foldLine(text(bytes, line), folded);
             if (folded.find(m_needle) != std::u16string::npos)
-                sure = traceLine(bytes, line.begin, line.end, year, month, layout, hits) != Traced::Unsure;
+                sure = traceLine(bytes, line.begin, line.end, year, month, layout, marks, hits) != Traced::Unsure;
             at = line.end;
         }
         if (sure) return;

@@ -73,8 +73,17 @@ private:
     void addHit(const ScribbleLines& lines, size_t kindLine, size_t textLine, int year, int month,
                 const PageLayout& layout, std::vector<SearchHit>& hits) const;
     enum class Traced { Hit, NoHit, Unsure };
+    // How many times "!!" occurs in a file's bytes before a place, counted on from the place before.
+    class MarkCount {
+    public:
+        size_t before(std::string_view bytes, size_t end);
+
+    private:
+        size_t m_upTo = 0;
+        size_t m_pairs = 0;
+    };
     Traced traceLine(std::string_view bytes, size_t lineBegin, size_t lineEnd, int year, int month,
-                     const PageLayout& layout, std::vector<SearchHit>& hits) const;
+                     const PageLayout& layout, MarkCount& marks, std::vector<SearchHit>& hits) const;
     std::u16string m_needle;
     std::optional<std::vector<std::string>> m_bytes;  // none: every line is folded
 };
