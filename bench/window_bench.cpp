@@ -8,7 +8,7 @@
 #include "palette/write_form.h"
 #include "scribble/gml.h"
 
-#include "app/data_folder_lock.h"
+#include "sync/data_folder_lock.h"
 
 #include <QApplication>
 #include <QDir>

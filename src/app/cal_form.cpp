@@ -1,8 +1,10 @@
 #include "app/cal_form.h"
 
 #include "app/button_icons.h"
-#include "app/data_folder_lock.h"
+#include "sync/data_folder_lock.h"
 #include "app/page_view.h"
+#include "sync/instance_channel.h"
+#include "sync/month_file_watch.h"
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "dialogs/dialogs.h"
@@ -252,8 +254,26 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         buildWindow(beforeFonts);  // a window that is never used, whole all the same
         return;
     }
+    // A chosen data folder that is not there now (a stick not plugged in, a share not mounted yet)
+    // stays chosen: the user may try again, or this run uses the default folder.
+    while (!m_session->missingChosenFolder().isEmpty()) {
+        const QString text =
+            QStringLiteral("設定されたデータフォルダが見つかりません。\r\n%1\r\n\r\n"
+                           "フォルダをつないでから［はい］を押すと、もう一度探します。\r\n"
+                           "［いいえ］を押すと、今回だけ既定のフォルダを使います（設定はそのまま残ります）。")
+                .arg(QDir::toNativeSeparators(m_session->missingChosenFolder()));
+        if (!dialogs().confirm(this, text, DefaultAnswer::Yes)) break;
+        m_session->retryChosenFolder();
+    }
     DataFolder = m_session->dataFolder();
     m_paletteUnplaced = !m_session->settingsFileFound();
+    // A copy already running on this folder on this machine comes forward instead of a second window.
+    if (InstanceChannel::askToComeForward(DataFolder)) {
+        IniMain->SetAutoSave(false);
+        m_closed = m_refused = m_handedOver = true;
+        buildWindow(beforeFonts);
+        return;
+    }
     // The stamp pictures are read on a thread of their own while the window's controls are built,
     // the holidays are loaded and the window is placed; they are taken, and a picture that cannot
     // be read is reported, at their own step below. A start that stops before that step waits for
@@ -274,7 +294,8 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
 
     m_lock = lock.get();
     if (!m_lock->acquired()) {
-        // Another copy writes this folder: say so and touch nothing, not even the settings file.
+        // Another copy on this machine writes this folder and did not come forward when asked (one
+        // that hangs, or an older one): say so and touch nothing, not even the settings file.
         IniMain->SetAutoSave(false);
         dialogs().message(this, MessageIcon::Warning,
                           QStringLiteral("このデータフォルダは別のふわりもこぺったろぉが使用中です。\r\n%1")
@@ -284,6 +305,13 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         SkipResize = true;
         return;
     }
+
+    // Later starts on this machine ask this window to come forward.
+    m_channel = new InstanceChannel(this);
+    m_channel->listen(DataFolder, m_lock->owned());
+    connect(m_channel, &InstanceChannel::comeForward, this, [this] { oneAtATime([this] { bringForward(); }); });
+    m_watch = new MonthFileWatch(1000, this);
+    connect(m_watch, &MonthFileWatch::mayHaveChanged, this, [this] { m_diskChanged = true; });
 
     removeKilledSaveLeftovers();
     guarded([&] { m_session->loadHolidays(); });
@@ -319,6 +347,11 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     m_backgroundSave->setInterval(std::min(1000, std::max(m_backgroundSaveDelayMs / 4, 1)));
     connect(m_backgroundSave, &QTimer::timeout, this, &TCalForm::backgroundSaveTick);
     m_backgroundSave->start();
+    m_lockRefresh = new QTimer(this);
+    m_lockRefresh->setInterval(std::chrono::milliseconds(DataFolderLock::kRefreshEvery));
+    connect(m_lockRefresh, &QTimer::timeout, this, &TCalForm::refreshLock);
+    m_lockRefresh->start();
+    refreshLock();
     m_startedCleanly = drawn;
     SkipResize = false;
 }
@@ -410,7 +443,28 @@ bool TCalForm::FormClose() {
     }
     Timer1->stop();
     if (m_backgroundSave) m_backgroundSave->stop();
+    if (m_lockRefresh) m_lockRefresh->stop();
+    if (m_watch) m_watch->setFile(QString());
     return true;
+}
+
+void TCalForm::bringForward() {
+    if (m_closed) return;
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TCalForm::refreshLock() {
+    if (!m_lock) return;
+    m_lock->refresh();
+    if (m_toldOtherMachine || m_lock->otherMachine().isEmpty()) return;
+    // Said once: both copies may write the folder's months; their changes are merged as they meet.
+    m_toldOtherMachine = true;
+    const QString usual = CalPanelVersion->text();
+    CalPanelVersion->setText(QStringLiteral("このデータフォルダは %1 でも開かれています    ").arg(m_lock->otherMachine()));
+    QTimer::singleShot(30000, CalPanelVersion, [label = CalPanelVersion, usual] { label->setText(usual); });
 }
 
 void TCalForm::storePlace(StoreWhen when) {

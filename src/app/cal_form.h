@@ -10,6 +10,7 @@
 #include "render/month_page.h"
 #include "scribble/gml.h"
 #include "scribble/read_ahead.h"
+#include "sync/month_sync.h"
 
 #include <QDate>
 #include <QWidget>
@@ -45,6 +46,8 @@ class SearchPanel;
 struct SearchHit;
 struct SearchSources;
 struct DateQuery;
+class InstanceChannel;
+class MonthFileWatch;
 
 // Where the program lives; tests point it at a temporary folder and fix today's date.
 struct StartOptions {
@@ -84,6 +87,9 @@ public:
     // True when another copy of the program holds the data folder, or no place can be written; this
     // window then does nothing.
     bool refused() const { return m_refused; }
+    // True when this start found the program already running on the folder on this machine and
+    // brought that window forward instead (it ends without a message).
+    bool handedOver() const { return m_handedOver; }
 
     // PaletteHost.
     void drawMonthPage(unsigned parts) override;
@@ -225,17 +231,24 @@ private:
     // What was loaded, when the file was loaded and stays in place.
     std::optional<FileContents> loadMonthFile();
     static QString refusedFileName(const QString& dataFile);
-    // Saves the log as the month's file. When another copy (a synced folder) changed the file since
-    // it was loaded or saved here, that version is kept beside it first and the user is told which
-    // file holds it. The failure messages are shown by the save itself.
+    // Saves the log as the month's file when its content would change. When another copy (a synced
+    // folder) changed the file since it was loaded or saved here, its objects are merged into the log
+    // first (see syncMonthFile). The failure messages are shown by the save itself.
     bool saveMonth();
     // Makes a version the month's content: the month as shown is saved first, the version is
     // written through the month file's save (so what it replaces becomes a version), and the month
     // is loaded and drawn again from its file.
     void restoreMonthVersion(const QString& version);
-    // What the month's file on disk is now, as loaded or just saved here: `known` when given (the
-    // bytes just read or written), otherwise read from the file.
-    void rememberMonthFile(const std::optional<FileContents>& known = std::nullopt);
+    // The month file has just been loaded (`loaded`: what was read): remembered as it is now.
+    void rememberMonthFile(const std::optional<FileContents>& loaded = std::nullopt);
+    // The month file changed on disk: its new objects are taken in and the page drawn again.
+    void followDisk();
+    // After a save or a merge: the log as the file now holds it.
+    void rememberSaved();
+    // A second start on this machine asked for this window.
+    void bringForward();
+    // The lock's refresh; says once in the status bar when a copy on another machine has the folder open.
+    void refreshLock();
     // Saves the month in the background once the log has rested (see StartOptions).
     void backgroundSaveTick();
     bool textEntryInProgress() const;
@@ -325,13 +338,14 @@ private:
     QDate pickedMonth();
     std::optional<QDate> m_today;
 
-    // The month's file as this copy last loaded or saved it; the lines it holds.
-    struct FileIdentity {
-        bool exists = false;
-        qint64 size = 0;
-        std::optional<FileContents> contents;  // none: the file could not be read
-    };
-    FileIdentity m_monthFile;
+    // The month's file as this copy last loaded or saved it, with the log then.
+    KnownMonthFile m_known;
+    MonthFileWatch* m_watch = nullptr;
+    bool m_diskChanged = false;      // the month file may have changed on disk: looked at when idle
+    InstanceChannel* m_channel = nullptr;
+    QTimer* m_lockRefresh = nullptr;
+    bool m_handedOver = false;       // a copy on this machine already runs on the folder and came forward
+    bool m_toldOtherMachine = false;
     // What the log held when it was loaded or saved (as a save writes it), and its revision then.
     FileContents m_savedLog;
     quint64 m_savedRevision = 0;

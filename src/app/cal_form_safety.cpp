@@ -10,6 +10,8 @@
 #include "dialogs/dialogs.h"
 #include "palette/write_form.h"
 #include "settings/ini_main.h"
+#include "sync/month_file_watch.h"
+#include "palette/drawing_state.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -75,74 +77,39 @@ bool TCalForm::commitSession(bool mayAsk) {
     return confirmQuitUnsaved();
 }
 
-namespace {
-
-// A name beside the month file that the program never reads as a month.
-QString conflictFileName(const QString& dataFile) {
-    const QString base = dataFile + QStringLiteral(".conflict-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QLatin1Char('-') + QString::number(n);
-    return name;
+void TCalForm::rememberMonthFile(const std::optional<FileContents>& loaded) {
+    m_known = knownAfterLoad(CurrentDataFile, loaded);
+    if (m_watch) m_watch->setFile(CurrentDataFile);
+    m_diskChanged = false;
+    // Lines just loaded are taken to be what the file holds (a file without CR LF line ends is not,
+    // and is written once more after a change that was undone again).
+    m_savedLog = loaded ? *loaded : ScribbleLogContents();
+    m_savedRevision = m_lastSeenRevision = gml().Revision;
 }
 
-}  // namespace
-
-void TCalForm::rememberMonthFile(const std::optional<FileContents>& known) {
-    if (known) {
-        m_monthFile = FileIdentity{true, known->size, known};
-    } else {
-        const QFileInfo info(CurrentDataFile);
-        m_monthFile = FileIdentity{info.isFile(), info.isFile() ? info.size() : 0, std::nullopt};
-        FileContents contents;
-        if (m_monthFile.exists && readContents(CurrentDataFile, contents)) m_monthFile.contents = contents;
-    }
-    // Lines just loaded are taken to be what the file holds (a file without CR LF line ends is not,
-    // and is written once more after a change that was undone again). Where nothing was read or
-    // written the log holds only its header, which costs nothing to write out.
-    m_savedLog = known ? *known : ScribbleLogContents();
+void TCalForm::rememberSaved() {
+    m_savedLog = ScribbleLogContents();
     m_savedRevision = m_lastSeenRevision = gml().Revision;
 }
 
 bool TCalForm::saveMonth() {
     // Another copy of the program (on another machine sharing the folder) may have written the file
-    // since this one loaded it: the lock file does not reach across machines.
-    // The file's contents are compared with what this copy last read or wrote, whatever its time
-    // says: a file rewritten within the same second with the same length is caught too, and one
-    // only touched is not taken for changed. A file that could be read then and cannot now counts
-    // as changed.
-    const QFileInfo info(CurrentDataFile);
-    const bool exists = info.isFile();
-    bool changedElsewhere = false;
-    if (exists != m_monthFile.exists) {
-        changedElsewhere = exists;  // a file gone meanwhile is simply written again
-    } else if (exists && info.size() != m_monthFile.size) {
-        changedElsewhere = true;
-    } else if (exists) {
-        FileContents now;
-        changedElsewhere = readContents(CurrentDataFile, now) ? m_monthFile.contents != now
-                                                               : m_monthFile.contents.has_value();
-    }
-    QString keptAside;
-    if (changedElsewhere) {
-        keptAside = conflictFileName(CurrentDataFile);
-        if (!QFile::rename(CurrentDataFile, keptAside) && !QFile::copy(CurrentDataFile, keptAside)) keptAside.clear();
-    }
-    FileContents written;
-    const bool saved = SaveScribbleLog(CurrentDataFile, &written);
+    // since this one loaded it: its objects are merged in, or its version kept beside the file.
+    const MonthSync sync = syncMonthFile(CurrentDataFile, m_known, SyncStep::Save);
     // A failure was said by the save itself: the background saves try again quietly until one succeeds.
-    m_backgroundSaveFailed = !saved;
-    if (saved) rememberMonthFile(written);
-    if (changedElsewhere) {
-        dialogs().message(this, MessageIcon::Warning,
-                          keptAside.isEmpty()
-                              ? QStringLiteral("この月のデータファイルは別の場所で変更されていましたが、その版を残せませんでした。\r\n%1")
-                                    .arg(QDir::toNativeSeparators(CurrentDataFile))
-                              : QStringLiteral("この月のデータファイルは別の場所で変更されていました。\r\n"
-                                               "その版は次のファイルに残しました。\r\n%1")
-                                    .arg(QDir::toNativeSeparators(keptAside)));
-    }
-    return saved;
+    m_backgroundSaveFailed = !sync.ok;
+    if (sync.ok) rememberSaved();
+    return sync.ok;
+}
+
+void TCalForm::followDisk() {
+    const MonthSync sync = syncMonthFile(CurrentDataFile, m_known, SyncStep::FollowDisk);
+    if (!sync.changedElsewhere) return;
+    if (sync.ok) rememberSaved();
+    if (!sync.logReplaced) return;
+    redrawFromLog();
+    if (!drawing().ScribbleMode) coverScribbles();
+    showPaletteGauge();
 }
 
 bool TCalForm::textEntryInProgress() const {
@@ -158,6 +125,13 @@ void TCalForm::backgroundSaveTick() {
     // Nothing is written while drawing or typing; the rest starts again when they end.
     if (gestureInProgress() || textEntryInProgress()) {
         m_lastChangeMs = now;
+        return;
+    }
+    if (m_diskChanged) {
+        // Another copy wrote the month shown: its objects are taken in (merged with any here).
+        m_diskChanged = false;
+        HandlerScope scope;
+        followDisk();
         return;
     }
     const quint64 revision = gml().Revision;
@@ -176,6 +150,8 @@ void TCalForm::backgroundSaveTick() {
         m_savedRevision = revision;
         return;
     }
+    HandlerScope scope;
+    const quint64 before = gml().Revision;
     bool saved = false;
     if (m_backgroundSaveFailed) {
         // Reported once already (by this or a month change's save): tried again quietly until a
@@ -187,6 +163,12 @@ void TCalForm::backgroundSaveTick() {
         saved = saveMonth();
     }
     if (!saved) m_lastChangeMs = now;  // the next try after another rest
+    // A merge took the other side's objects into the log: the page shows them.
+    if (saved && gml().Revision != before) {
+        redrawFromLog();
+        if (!drawing().ScribbleMode) coverScribbles();
+        showPaletteGauge();
+    }
 }
 
 namespace {

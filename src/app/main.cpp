@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     tv::AppWindows windows(start);
     // Refused: another copy holds the folder, or no place can be written (said in a message). A
     // signal that came meanwhile asked for this end: it is no failure.
-    if (windows.main().refused()) return signalWatch.endRequested() ? 0 : 1;
+    // A copy already running on the folder came forward instead: that is no failure either.
+    if (windows.main().refused()) return signalWatch.endRequested() || windows.main().handedOver() ? 0 : 1;
     tv::installOrderlyEnd(windows, signalWatch);
     if (!signalWatch.endRequested()) windows.main().show();
     // The window icon and the hidden palette are not in the first frame: they are made right after it.

@@ -6,6 +6,7 @@
 #include "settings/default_style.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <exception>
 #include <utility>
 
@@ -53,11 +54,21 @@ void Session::loadSettings() {
         if (paths.dataFolderIsDefault && m_options.keepDefaultDataFolder) {
             QString folder = paths.dataFolder;
             folder.chop(1);
-            m_settings.SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
+            // A folder the user chose stays chosen while it is away; only a first run stores the default.
+            const QString chosen = fromCp932(m_settings.DataFolder);
+            if (chosen.isEmpty()) m_settings.SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
+            else m_missingChosen = QDir::fromNativeSeparators(chosen);
             QDir().mkpath(folder);
         }
     }
     if (error) std::rethrow_exception(error);
+}
+
+bool Session::retryChosenFolder() {
+    if (m_missingChosen.isEmpty() || !QFileInfo(m_missingChosen).isDir()) return false;
+    m_dataFolder = withTrailingSlash(m_missingChosen);
+    m_missingChosen.clear();
+    return true;
 }
 
 void Session::loadHolidays() { m_holidays.Load(m_dataFolder + QStringLiteral("holiday.txt")); }

@@ -51,6 +51,11 @@ public:
     const QString& placeError() const { return m_placeError; }
     // True when loadSettings() found a settings file to read.
     bool settingsFileFound() const { return m_settings.FileFound; }
+    // The data folder the settings name when it is not there now (with keepDefaultDataFolder): the
+    // setting is kept, and this run uses the default folder unless retryChosenFolder finds it.
+    const QString& missingChosenFolder() const { return m_missingChosen; }
+    // Looks for the chosen folder again; true when it is there now and becomes this run's folder.
+    bool retryChosenFolder();
     // "holiday.txt" of the data folder; a missing file gives no holidays. Throws UserError.
     void loadHolidays();
     // The six stamp pictures of the data folder. Throws PictureError after loading the others.
@@ -76,6 +81,7 @@ private:
     THolidayChecker m_holidays;
     QString m_dataFolder;
     QString m_placeError;
+    QString m_missingChosen;
     bool m_rendererBound = false;
     bool m_logBound = false;
     bool m_stampsLoaded = false;  // this session's stamps are the program's

@@ -194,17 +194,19 @@ TEST_P(GestureEndEvery, InterruptedDragLeavesWholeObjectsOnly) {
         }
         stop();
 
-        // The month file holds the whole objects and nothing else; it loads and replays cleanly.
+        // The month file holds the whole objects and nothing else; it loads and replays cleanly. A
+        // month left with nothing in it has no file.
+        if (expected.empty()) {
+            EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));
+            continue;
+        }
         bool ok = false;
         const ScribbleLines file = readMonthLines(monthFile(2002, 12), &ok);
         ASSERT_TRUE(ok);
         EXPECT_EQ(Lines(file.begin() + 3, file.end()), expected);
         if (trigger.after == After::OtherMonth) {
-            bool otherOk = false;
-            const ScribbleLines other = readMonthLines(
-                monthFile(shownAfter.year(), shownAfter.month()), &otherOk);
-            ASSERT_TRUE(otherOk);
-            EXPECT_EQ(other.size(), 3u);
+            // The month shown last held nothing: it has no file.
+            EXPECT_FALSE(QFile::exists(monthFile(shownAfter.year(), shownAfter.month())));
         }
     }
 }

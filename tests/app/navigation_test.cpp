@@ -42,9 +42,9 @@ TEST_F(Navigation, PageKeysAndButtonsMoveByOneMonth) {
     QTest::mouseClick(form().btnNext, Qt::LeftButton);
     EXPECT_EQ(shown(), QDate(2002, 12, 1));
     EXPECT_EQ(form().currentDataFile(), monthFile(2002, 12));
-    // A month shown and left without drawing gets a file of the header alone.
-    EXPECT_EQ(readFile(monthFile(2003, 1)), kHeaderOnly);
-    EXPECT_EQ(readFile(monthFile(2002, 11)), kHeaderOnly);
+    // A month shown and left without drawing gets no file.
+    EXPECT_FALSE(QFile::exists(monthFile(2003, 1)));
+    EXPECT_FALSE(QFile::exists(monthFile(2002, 11)));
 }
 
 TEST_F(Navigation, YearRangeEndsKeepTheYear) {

@@ -5,7 +5,7 @@
 #include "app_fixture.h"
 #include "page_check.h"
 
-#include "app/data_folder_lock.h"
+#include "sync/data_folder_lock.h"
 #include "app/signal_watch.h"
 #include "dialogs/handler_scope.h"
 #include "palette/write_form.h"
@@ -127,7 +127,9 @@ const State kStates[] = {
     {"conflict note", [](OneAtATime& t) { t.writeFile(t.monthFile(2002, 12), kOneObject); },
      [](OneAtATime& t) {
          t.drawStroke();
-         t.writeFile(t.monthFile(2002, 12), kOneObject + "A\r\n255\r\n1\r\n50000000_50000000\r\n0_0\r\n!!\r\n");
+         // Another copy left a file this program refuses: no merge can keep it, so it is kept
+         // beside the month file with a note.
+         t.writeFile(t.monthFile(2002, 12), kRefused);
          t.pageDown();
      },
      false, 1, QDate(2003, 1, 1), 2},
@@ -234,7 +236,8 @@ TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
         const QByteArray ini = readFile(iniPath());
         EXPECT_TRUE(ini.contains("[Form]") && ini.contains("[Palette]") && ini.contains("[Style]"));
         if (state.objectsAtEnd >= 0) {
-            EXPECT_EQ(objectsInFile(2002, 12), state.objectsAtEnd);
+            // A month that never held an object has no file.
+            EXPECT_EQ(QFile::exists(monthFile(2002, 12)) ? objectsInFile(2002, 12) : 0, state.objectsAtEnd);
         }
         return;
     }

@@ -4,7 +4,7 @@
 #include "app_fixture.h"
 #include "page_check.h"
 
-#include "app/data_folder_lock.h"
+#include "sync/data_folder_lock.h"
 #include "app/signal_watch.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -237,19 +237,24 @@ TEST_F(OrderlyEnd, FailingBackgroundSaveIsReportedOnceUntilASaveSucceeds) {
     QDir().rmdir(monthFile(2002, 12));
 }
 
-TEST_F(OrderlyEnd, MonthFileChangedByAnotherCopyIsKeptBesideIt) {
+TEST_F(OrderlyEnd, MonthFileChangedByAnotherCopyIsMergedOrKeptBesideIt) {
     const QByteArray header("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n");
-    const QByteArray otherObject = header + "A\r\n255\r\n1\r\n50000000_50000000\r\n0_0\r\n!!\r\n";
+    const QByteArray mine = "A\r\n0\r\n1\r\n1000000_1000000\r\n0_0\r\n!!\r\n";         // at start
+    const QByteArray theirs = "A\r\n255\r\n1\r\n50000000_50000000\r\n0_0\r\n!!\r\n";  // added elsewhere
     struct Case {
         const char* name;
         bool existsAtStart;
         std::function<void(const QString&)> elsewhere;  // what another copy does meanwhile
-        bool keptAside;
+        int objects;                                    // in the month file after this copy's save
+        bool keptAside;                                 // the other version beside it, with a message
     };
     const Case cases[] = {
-        {"changed", true, [&](const QString& f) { writeFile(f, otherObject); }, true},
-        {"created", false, [&](const QString& f) { writeFile(f, otherObject); }, true},
-        {"changed, same length and time", true,
+        // Both added: the other copy's object, then the one drawn here, after the common one.
+        {"both added", true, [&](const QString& f) { writeFile(f, header + mine + theirs); }, 3, false},
+        {"created elsewhere", false, [&](const QString& f) { writeFile(f, header + theirs); }, 2, false},
+        // Undone elsewhere: the common object goes, the one drawn here stays.
+        {"undone elsewhere", true, [&](const QString& f) { writeFile(f, header); }, 1, false},
+        {"changed in place, same length and time", true,
          [&](const QString& f) {
              const QDateTime time = QFileInfo(f).lastModified();
              QByteArray bytes = readFile(f);
@@ -261,49 +266,54 @@ TEST_F(OrderlyEnd, MonthFileChangedByAnotherCopyIsKeptBesideIt) {
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
          },
-         true},
+         2, false},
         {"touched, same content", true,
          [&](const QString& f) {
              QFile file(f);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
          },
-         false},
-        {"removed", true, [&](const QString& f) { QFile::remove(f); }, false},
+         2, false},
+        {"removed", true, [&](const QString& f) { QFile::remove(f); }, 2, false},
+        // No merge keeps a file this program refuses: it is kept beside, as before.
+        {"refused elsewhere", true, [&](const QString& f) { writeFile(f, "not a month file\r\n"); }, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& name : QDir(dataFolder()).entryList({QStringLiteral("MEPO*")}, QDir::Files))
             QFile::remove(dataFolder() + name);
-        if (c.existsAtStart) writeFile(monthFile(2002, 12), header + "A\r\n0\r\n1\r\n1000000_1000000\r\n0_0\r\n!!\r\n");
-        const QByteArray before = readFile(monthFile(2002, 12));
+        if (c.existsAtStart) writeFile(monthFile(2002, 12), header + mine);
         dialogs.messages.clear();
         start();
         scribbleOn();
         click(40, 60);
         c.elsewhere(monthFile(2002, 12));
-        const QByteArray theirs = readFile(monthFile(2002, 12));
+        const QByteArray elsewhere = readFile(monthFile(2002, 12));
         QTest::keyClick(&form(), Qt::Key_PageDown);
         const QStringList aside =
             QDir(dataFolder()).entryList({QStringLiteral("MEPO200212.DAT.conflict-*")}, QDir::Files);
         if (c.keptAside) {
             ASSERT_EQ(aside.size(), 1);
-            EXPECT_EQ(readFile(dataFolder() + aside[0]), theirs);
+            EXPECT_EQ(readFile(dataFolder() + aside[0]), elsewhere);
             ASSERT_EQ(dialogs.messages.size(), 1u);
             EXPECT_TRUE(dialogs.messages[0].second.contains(aside[0]));
         } else {
             EXPECT_TRUE(aside.isEmpty());
             EXPECT_TRUE(dialogs.messages.empty());
         }
-        // This copy's month is saved, and the next save is no conflict.
-        EXPECT_EQ(objectsInFile(2002, 12), c.existsAtStart ? 2 : 1);
+        EXPECT_EQ(objectsInFile(2002, 12), c.objects);
+        // The object drawn here is the file's last.
+        EXPECT_TRUE(readFile(monthFile(2002, 12)).endsWith("A\r\n0\r\n1\r\n5000000_10000000\r\n0_0\r\n!!\r\n"))
+            << readFile(monthFile(2002, 12)).toStdString();
+        // Back on the month: it shows what the file holds, and the next save is no conflict.
         QTest::keyClick(&form(), Qt::Key_PageUp);
+        EXPECT_EQ(gml().ObjectCount, c.objects);
         click(80, 60);
         QTest::keyClick(&form(), Qt::Key_PageDown);
+        EXPECT_EQ(objectsInFile(2002, 12), c.objects + 1);
         EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("MEPO200212.DAT.conflict-*")}, QDir::Files).size(),
                   c.keptAside ? 1 : 0);
         stop();
-        (void)before;
     }
 }
 

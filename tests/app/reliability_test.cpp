@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include "app/data_folder_lock.h"
+#include "sync/data_folder_lock.h"
 #include "palette/drawing_state.h"
 #include "scribble/gml.h"
 
@@ -25,7 +25,7 @@ TEST_F(Reliability, RefusedMonthFileIsKeptAsideBeforeAnySave) {
     ASSERT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("データが不正で処理できません")});
     QTest::keyClick(&form(), Qt::Key_PageDown);
     EXPECT_EQ(readFile(monthFile(2002, 12) + QStringLiteral(".refused")), old);
-    EXPECT_EQ(readFile(monthFile(2002, 12)), QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"));
+    EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));  // nothing was drawn since
 }
 
 TEST_F(Reliability, ADamagedObjectHidesNothingAfterItAndIsReportedOncePerDisplay) {
@@ -105,16 +105,14 @@ TEST_F(Reliability, AMonthReadAheadOfItsChangeShowsAndKeepsWhatItsFileHolds) {
     EXPECT_EQ(gml().ObjectCount, 302);
     EXPECT_EQ(pageImage(), readAhead);
     EXPECT_EQ(readFile(monthFile(2003, 1)), file);
-    // What was read ahead is what the file is compared with at the next save: a change made elsewhere
-    // meanwhile is kept aside and reported.
+    // What was read ahead is what the file is compared with at the next save: another copy's undo
+    // of the last object meanwhile is taken in, and the file stays as that copy left it.
     writeFile(monthFile(2003, 1), bigMonthFile(301));
     dialogs.messages.clear();
     QTest::keyClick(&form(), Qt::Key_PageDown);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].second.startsWith(QStringLiteral("この月のデータファイルは別の場所で変更されていました。")));
-    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("MEPO200301.DAT.conflict-*")});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(dataFolder() + aside[0]), bigMonthFile(301));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("MEPO200301.DAT.conflict-*")}).isEmpty());
+    EXPECT_EQ(readFile(monthFile(2003, 1)), bigMonthFile(301));
 }
 
 TEST_F(Reliability, ARefusedMonthFileReadAheadIsKeptAsideAsAnyOther) {

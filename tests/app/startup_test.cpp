@@ -135,13 +135,29 @@ TEST_F(Startup, DataFolderIsTheStoredOneOrCalendarBesideTheProgram) {
     EXPECT_EQ(form().currentDataFile(), other.path() + QStringLiteral("/MEPO200212.DAT"));
     stop();
 
+    // A chosen folder that is away: asked once (No: this run uses the default folder), and the
+    // settings file keeps the choice.
     writeSettings(400, 300, {QStringLiteral("DataFolder=/no/such/folder")});
     start();
     EXPECT_EQ(form().dataFolder(), dataFolder());
+    ASSERT_EQ(dialogs.confirmations.size(), 1);
+    EXPECT_TRUE(dialogs.confirmations[0].contains(QStringLiteral("/no/such/folder")));
     stop();
     ProfileFile ini;
     ASSERT_TRUE(ini.load(iniPath()));
-    EXPECT_EQ(ini.get("Style", "DataFolder", ""), toCp932(m_dir.filePath(QStringLiteral("calendar"))));
+    EXPECT_EQ(ini.get("Style", "DataFolder", ""), "/no/such/folder");
+
+    // Plugged in before trying again: the chosen folder is used.
+    QTemporaryDir later;
+    const QString away = later.path() + QStringLiteral("/stick");
+    writeSettings(400, 300, {QStringLiteral("DataFolder=") + away});
+    dialogs.confirmations.clear();
+    dialogs.whileOpen.push_back([&] { QDir().mkpath(away); });
+    dialogs.confirmAnswers.push_back(true);
+    start();
+    EXPECT_EQ(dialogs.confirmations.size(), 1);
+    EXPECT_EQ(form().dataFolder(), away + QLatin1Char('/'));
+    stop();
 }
 
 // The first run without a settings file leaves one with all keys and saves its month: beside the
@@ -179,8 +195,8 @@ TEST_F(Startup, FirstRunWithoutSettingsLeavesAFileWithAllKeys) {
         int keys = 0;
         for (const std::string& line : ini.lines()) keys += line.find('=') != std::string::npos;
         EXPECT_EQ(keys, 98);
-        EXPECT_EQ(readFile(c.dataFolder + QStringLiteral("MEPO200212.DAT")),
-                  QByteArray("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n"));
+        // Nothing was drawn: the month has no file.
+        EXPECT_FALSE(QFile::exists(c.dataFolder + QStringLiteral("MEPO200212.DAT")));
         EXPECT_EQ(QFileInfo::exists(iniPath()), c.dataFolderBeside);
         EXPECT_EQ(QFileInfo::exists(dataFolder()), c.dataFolderBeside);
         EXPECT_TRUE(dialogs.messages.empty());

@@ -20,7 +20,7 @@
 //        is); the settings file must hold all its sections and keys; the lock must be gone.
 //        Prints one line; exit status 1 when something is wrong.
 #include "app/app_windows.h"
-#include "app/data_folder_lock.h"
+#include "sync/data_folder_lock.h"
 #include "app/page_view.h"
 #include "app/signal_watch.h"
 #include "common/messages.h"

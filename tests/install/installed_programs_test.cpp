@@ -122,10 +122,11 @@ TEST_F(FirstStart, WindowKeepsItsMonthAndSettingsInTheUserFolders) {
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 0) << window.readAllStandardError().toStdString();
 
-    // The month shown was saved into the user's data folder, beside the shipped files copied there.
+    // Nothing was drawn in the month shown, so it has no file; the shipped files were copied into
+    // the user's data folder.
     const QString month = monthName(startedOn) == monthName(QDate::currentDate()) ? monthName(startedOn) : QString();
     if (!month.isEmpty()) {  // unless the month turned while the window ran
-        EXPECT_TRUE(readFile(userData + QLatin1Char('/') + month).startsWith("Tovimarelsky GML Data V1.1"));
+        EXPECT_FALSE(QFileInfo::exists(userData + QLatin1Char('/') + month));
     }
     for (const QString& shipped : QDir(share + QStringLiteral("/calendar")).entryList(QDir::Files))
         EXPECT_EQ(readFile(userData + QLatin1Char('/') + shipped), readFile(share + QStringLiteral("/calendar/") + shipped))

@@ -1,0 +1,69 @@
+#include "sync/instance_channel.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <unistd.h>
+
+namespace tv {
+namespace {
+constexpr char kAsk[] = "come-forward\n";
+constexpr char kDone[] = "ok\n";
+}  // namespace
+
+InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
+InstanceChannel::~InstanceChannel() = default;
+
+QString InstanceChannel::nameFor(const QString& folder) {
+    QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty()) canonical = QFileInfo(folder).absoluteFilePath();
+    const QByteArray key = canonical.toUtf8() + '\n' + QByteArray::number(static_cast<qulonglong>(::getuid()));
+    return QStringLiteral("tovimarelsky-") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+bool InstanceChannel::listen(const QString& folder, bool holdsLock) {
+    const QString name = nameFor(folder);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        // The lock is ours, so a socket of that name was left by a copy that no longer runs.
+        if (!holdsLock) return false;
+        QLocalServer::removeServer(name);
+        if (!m_server->listen(name)) return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::answer);
+    return true;
+}
+
+void InstanceChannel::answer() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) return;
+            const QByteArray line = socket->readLine(64);
+            if (line != kAsk) {
+                socket->disconnectFromServer();
+                return;
+            }
+            socket->write(kDone);
+            socket->flush();
+            emit comeForward();
+        });
+    }
+}
+
+bool InstanceChannel::askToComeForward(const QString& folder, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(nameFor(folder));
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(kAsk);
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) return false;
+    }
+    return socket.readLine(64) == kDone;
+}
+
+}  // namespace tv

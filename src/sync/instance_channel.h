@@ -1,0 +1,35 @@
+// The running copy of the program on this machine answers a second start on the same data folder:
+// the second one asks it to bring its window to the front, and ends.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace tv {
+
+class InstanceChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit InstanceChannel(QObject* parent = nullptr);
+    ~InstanceChannel() override;
+
+    // The channel's name for a data folder (ending in "/"): the same folder gives the same name for
+    // the same user, whatever spelling of its path.
+    static QString nameFor(const QString& folder);
+    // Listens for later starts on `folder`. With `holdsLock` (the folder's lock is this copy's), a
+    // channel left behind by a copy that was killed is cleared first.
+    bool listen(const QString& folder, bool holdsLock);
+    // A second start: asks the copy listening on `folder` to come to the front. True when it said so.
+    static bool askToComeForward(const QString& folder, int timeoutMs = 2000);
+
+signals:
+    void comeForward();
+
+private:
+    void answer();
+    QLocalServer* m_server = nullptr;
+};
+
+}  // namespace tv

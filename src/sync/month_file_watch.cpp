@@ -1,0 +1,52 @@
+#include "sync/month_file_watch.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+namespace tv {
+
+MonthFileWatch::MonthFileWatch(int pollMs, QObject* parent) : QObject(parent) {
+    m_watcher = new QFileSystemWatcher(this);
+    // A save elsewhere replaces the file by renaming a new one over it: the folder sees that, and
+    // the file is watched again under its name.
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &MonthFileWatch::noticed);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &MonthFileWatch::noticed);
+    m_poll = new QTimer(this);
+    m_poll->setInterval(pollMs);
+    connect(m_poll, &QTimer::timeout, this, &MonthFileWatch::poll);
+}
+
+MonthFileWatch::Look MonthFileWatch::look() const {
+    const QFileInfo info(m_path);
+    if (!info.isFile()) return {};
+    return {true, info.size(), info.lastModified()};
+}
+
+void MonthFileWatch::setFile(const QString& path) {
+    if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
+    if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+    m_path = path;
+    if (m_path.isEmpty()) {
+        m_poll->stop();
+        return;
+    }
+    m_last = look();
+    const QString folder = QFileInfo(m_path).absolutePath();
+    m_watcher->addPath(folder);
+    if (m_last.exists) m_watcher->addPath(m_path);
+    m_poll->start();
+}
+
+void MonthFileWatch::noticed() {
+    if (m_path.isEmpty()) return;
+    if (QFileInfo(m_path).isFile() && !m_watcher->files().contains(m_path)) m_watcher->addPath(m_path);
+    const Look now = look();
+    if (now == m_last) return;  // another file of the folder
+    m_last = now;
+    emit mayHaveChanged();
+}
+
+void MonthFileWatch::poll() { noticed(); }
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+// Saving a month's file when another copy of the program (on another machine sharing the folder)
+// may have written it meanwhile, and following such changes while the month is shown: the file's
+// content is compared with what this copy last loaded or saved, never its time; a change made
+// elsewhere is merged object by object into the log here; the file is written only when its content
+// would change.
+#pragma once
+
+#include "scribble/gml.h"
+#include "sync/month_merge.h"
+
+#include <QString>
+#include <optional>
+
+namespace tv {
+
+// The month file as this copy last loaded or saved it.
+struct KnownMonthFile {
+    bool exists = false;
+    std::optional<FileContents> contents;  // none: it could not be read
+    ScribbleLines lines;                   // the log then (where both copies started from)
+};
+
+// The bound log has just been loaded from `path` (`loaded`: what was read; none when the file is
+// missing or was refused): remembers the file as it is.
+KnownMonthFile knownAfterLoad(const QString& path, const std::optional<FileContents>& loaded);
+
+enum class SyncStep {
+    Save,        // write the log when the file would change (merging first when it changed elsewhere)
+    FollowDisk,  // only when the file changed elsewhere: take that change into the log (merging)
+};
+
+struct MonthSync {
+    bool ok = true;              // false: a write failed (its messages were shown)
+    bool changedElsewhere = false;
+    bool written = false;        // the file was written
+    bool logReplaced = false;    // the bound log changed (the other side's objects merged in): draw it again
+    bool merged = false;
+    QString keptAside;           // where the other side's version was kept, when no merge could keep both
+    bool keepAsideFailed = false;
+    size_t theirsAdded = 0;
+};
+
+// Brings the month file at `path` and the bound log together (see SyncStep); `known` is updated to
+// what the file holds afterwards. When the other side's file is refused, or a merge would pass the
+// object limit, the other side's version is kept beside the file (MEPOyyyymm.DAT.conflict-…) and
+// the user is told which file holds it.
+MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep step);
+
+}  // namespace tv

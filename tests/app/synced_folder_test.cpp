@@ -1,0 +1,169 @@
+// The window on a data folder that other machines share: it follows changes of the month shown,
+// writes a month only when its content changes, lets a later start on this machine bring it
+// forward, and is never shut out by another machine's lock.
+#include "app_fixture.h"
+#include "page_check.h"
+
+#include "scribble/gml.h"
+#include "sync/data_folder_lock.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+namespace tv::test::synced_folder {
+namespace {
+
+const QByteArray kHeader("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r\n!!\r\n");
+// A short pen stroke of that colour, each colour at a place of its own.
+QByteArray dot(int color) {
+    const QByteArray at = QByteArray::number(10000000 + color % 1000 * 50000);
+    return "A\r\n" + QByteArray::number(color) + "\r\n3\r\n" + at + "_" + at + "\r\n5000000_5000000\r\n!!\r\n";
+}
+
+class SyncedFolder : public AppFixture {
+protected:
+    void SetUp() override { writeSettings(640, 480); }
+    void startFast() {
+        StartOptions options{programFile(), QDate(2002, 12, 10)};
+        options.backgroundSaveDelayMs = 100;
+        m_windows = std::make_unique<AppWindows>(options);
+        form().show();
+        QApplication::processEvents();
+    }
+    bool waitFor(const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms) return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+};
+
+TEST_F(SyncedFolder, TheMonthShownFollowsItsFileWithinThreeSeconds) {
+    writeFile(monthFile(2002, 12), kHeader + dot(255));
+    startFast();
+    ASSERT_EQ(gml().ObjectCount, 1);
+    const QImage before = pageImage();
+
+    // Touched elsewhere, same content: nothing happens.
+    const quint64 revision = gml().Revision;
+    {
+        QFile f(monthFile(2002, 12));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    }
+    QTest::qWait(2500);
+    EXPECT_EQ(gml().Revision, revision);
+
+    // Another machine adds an object: shown within 3 s, without a message and without a write here.
+    const QByteArray theirs = kHeader + dot(255) + dot(65280);
+    QElapsedTimer clock;
+    clock.start();
+    writeFile(monthFile(2002, 12), theirs);
+    ASSERT_TRUE(waitFor([] { return gml().ObjectCount == 2; }, 3000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_NE(pageImage(), before);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(readFile(monthFile(2002, 12)), theirs);
+
+    // With a stroke drawn here and not saved yet, their next object is merged in and written.
+    scribbleOn();
+    click(40, 60);
+    writeFile(monthFile(2002, 12), theirs + dot(16711680));
+    ASSERT_TRUE(waitFor([] { return gml().ObjectCount == 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return readFile(monthFile(2002, 12)).count("!!") == 5; }, 3000));
+    const QByteArray merged = readFile(monthFile(2002, 12));
+    EXPECT_TRUE(merged.startsWith(theirs + dot(16711680)));  // theirs first, then the one drawn here
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("*.conflict-*")}).isEmpty());
+}
+
+TEST_F(SyncedFolder, MonthsAreWrittenOnlyWhenTheirContentChanges) {
+    writeFile(monthFile(2002, 12), kHeader + dot(255));
+    QFile f(monthFile(2002, 12));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    startFast();
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    QTest::keyClick(&form(), Qt::Key_PageUp);
+    QTest::keyClick(&form(), Qt::Key_PageUp);
+    form().resize(form().size() + QSize(20, 10));
+    QApplication::processEvents();
+    stop();
+    EXPECT_EQ(QFileInfo(monthFile(2002, 12)).lastModified(), old);
+    EXPECT_FALSE(QFile::exists(monthFile(2003, 1)));
+    EXPECT_FALSE(QFile::exists(monthFile(2003, 2)));
+}
+
+TEST_F(SyncedFolder, AnotherMachinesLockIsNamedOnceAndShutsNobodyOut) {
+    // A lock as the copy on machine "laptop-at-work" left it a minute ago, synced along.
+    {
+        QLockFile real(dataFolder() + DataFolderLock::lockFileName());
+        ASSERT_TRUE(real.tryLock(0));
+        QFile file(dataFolder() + DataFolderLock::lockFileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        real.unlock();
+        ASSERT_GE(lines.size(), 4);
+        lines[0] = "4242";
+        lines[2] = "laptop-at-work";
+        lines[3] = "0123456789abcdef0123456789abcdef";
+        writeFile(dataFolder() + DataFolderLock::lockFileName(), lines.join('\n'));
+        QFile touch(dataFolder() + DataFolderLock::lockFileName());
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    start();
+    EXPECT_FALSE(form().refused());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(form().CalPanelVersion->text().contains(QStringLiteral("laptop-at-work")));
+    scribbleOn();
+    click(40, 60);
+    stop();
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("!!"), 2);
+    // The other machine's lock is left to it.
+    EXPECT_TRUE(readFile(dataFolder() + DataFolderLock::lockFileName()).contains("laptop-at-work"));
+}
+
+TEST_F(SyncedFolder, ASecondStartOnThisMachineBringsTheWindowForwardAndEnds) {
+    // The program itself, started a second time beside its settings and data folder.
+    const QString program = programFile();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TV_PROGRAM_FILE), program));
+    start();
+    form().showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(form().isMinimized());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (second.state() != QProcess::NotRunning && clock.elapsed() < 20000) QTest::qWait(20);
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    QTest::qWait(50);
+    EXPECT_FALSE(form().isMinimized());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+    // It wrote nothing: no settings of its own over this window's.
+    EXPECT_FALSE(QString::fromLocal8Bit(second.readAllStandardError()).contains(QStringLiteral("使用中")));
+}
+
+}  // namespace
+}  // namespace tv::test::synced_folder
