@@ -166,11 +166,11 @@ TEST_F(Desktop, AClearingAsksWithNoPresetAndIsUndoneAndRedoneUntilTheMonthChange
     EXPECT_EQ(pageImage(), empty);
     EXPECT_EQ(gml().ObjectCount, 0);
 
-    // The month file holds the cleared month once it is saved; a resize redraws the same month and
-    // keeps the clearing undoable.
+    // The month is saved cleared: it never had a file and holds nothing now, so it gets none. A
+    // resize redraws the same month and keeps the clearing undoable.
     form().resize(form().width() - 20, form().height());
     QApplication::processEvents();
-    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
+    EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));
     QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(gml().ObjectCount, 2);
     QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
@@ -180,7 +180,7 @@ TEST_F(Desktop, AClearingAsksWithNoPresetAndIsUndoneAndRedoneUntilTheMonthChange
     QTest::keyClick(&form(), Qt::Key_PageUp);
     QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(gml().ObjectCount, 0);
-    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
+    EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));
 }
 
 TEST_F(Desktop, TheWheelOverThePageChangesTheMonthANotchAtATime) {
