@@ -301,8 +301,9 @@ TEST_F(Desktop, AWheelNotchWaitsWhileAnotherHandlerAsks) {
     EXPECT_EQ(duringQuestion, QDate(2002, 12, 10));
     QApplication::processEvents();
     EXPECT_EQ(form().currentDate(), QDate(2003, 1, 1));
-    // The clearing was saved with the month it belonged to.
-    EXPECT_EQ(readFile(monthFile(2002, 12)).count("\r\n!!\r\n"), 1);
+    // The clearing was saved with the month it belonged to: a month that never had a file and
+    // holds nothing gets none.
+    EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));
 }
 
 TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
