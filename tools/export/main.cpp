@@ -20,6 +20,7 @@
 #include "surface/paper_page.h"
 #include "surface/surface.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -245,6 +246,10 @@ int run(const ExportOptions& options) {
     start.settingsFile = options.settingsFile;
     start.dataFolder = options.dataFolder;
     start.saveSettings = false;
+    // Today's mark from one reading of the clock: the pages are drawn on several threads, and asking
+    // the system for the local date makes the C library read the time zone again, which is not
+    // safe on several threads at once (and a run across midnight would mark two days).
+    start.today = QDate::currentDate();
     Session session(std::move(start));
     session.loadSettings();
     if (!session.placeError().isEmpty()) {
