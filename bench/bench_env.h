@@ -66,6 +66,7 @@ QString programFileIn(const QTemporaryDir& dir);
 // The benchmarks of each file, registered in a fixed order.
 void registerPageBenchmarks();
 void registerScribbleBenchmarks();
+void registerHistoryBenchmarks();
 void registerWindowBenchmarks();
 void registerSearchBenchmarks();
 

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
 
     tv::bench::registerPageBenchmarks();
     tv::bench::registerScribbleBenchmarks();
+    tv::bench::registerHistoryBenchmarks();
     tv::bench::registerWindowBenchmarks();
     tv::bench::registerSearchBenchmarks();
     benchmark::Initialize(&argc, argv);

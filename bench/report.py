@@ -62,6 +62,7 @@ def main():
         ratio(f"pen_move/{s}", "pen_move/800x600", 1.3 if s == "3840x2160" else None)
     ratio("load_save", "raw_io", 3.0)
     ratio("search_folder", "search_read_floor", 2.0)
+    ratio("save_keeping_version", "save_without_version", 1.3)
     ratio("startup", "startup_minimal", 1.2)
 
     print(f"{'benchmark':<24}{'median ms':>11}  {'against':<24}{'median ms':>11}{'ratio':>8}  goal")

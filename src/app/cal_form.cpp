@@ -116,7 +116,7 @@ void TCalForm::buildControls() {
     btnHistory->setToolTip(QStringLiteral("この月の履歴 [Ctrl+H]"));
     btnHistory->setText(QStringLiteral("履歴"));
     btnHistory->setFixedHeight(25);
-    btnHistory->setFocusPolicy(Qt::NoFocus);
+    btnHistory->setFocusPolicy(Qt::TabFocus);
 
 
     for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),

@@ -57,6 +57,16 @@ QString copyVersion(const QString& monthFile, const QDateTime& when, int firstSe
     return {};
 }
 
+// yyyyMMdd-HHmmss-zzz (UTC), the digits already checked; read field by field rather than through
+// QDateTime::fromString, whose format parsing showed in the processor time of every save that prunes.
+QDateTime parseStamp(QStringView stamp) {
+    const auto at = [&](qsizetype from, qsizetype length) { return stamp.mid(from, length).toInt(); };
+    const QDate date(at(0, 4), at(4, 2), at(6, 2));
+    const QTime time(at(9, 2), at(11, 2), at(13, 2), at(16, 3));
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
 }  // namespace
 
 QString versionsFolder(const QString& monthFile) {
@@ -89,9 +99,8 @@ std::vector<MonthVersion> listVersions(const QString& monthFile) {
     for (const QString& name : folder.entryList({stem + QStringLiteral("-*.DAT")}, QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = pattern.match(QStringView(name).mid(stem.size()));
         if (!match.hasMatch()) continue;
-        QDateTime time = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const QDateTime time = parseStamp(match.capturedView(1));
         if (!time.isValid()) continue;
-        time.setTimeSpec(Qt::UTC);
         found.push_back({folder.filePath(name), time, match.captured(2).toInt()});
     }
     std::sort(found.begin(), found.end(), [](const MonthVersion& a, const MonthVersion& b) {
