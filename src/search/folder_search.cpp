@@ -34,8 +34,10 @@ std::optional<QString> readWhole(const QByteArray& path, std::string& out) {
     }
     out.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
-    for (;;) {
-        if (got == out.size()) out.resize(got + 4096);  // the file has grown since
+    // As many bytes as the file held when opened: the program replaces a month file by renaming a new
+    // one over it, so the file opened does not change (asking once more whether it grew would cost
+    // every file a further call).
+    while (got < out.size()) {
         const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
