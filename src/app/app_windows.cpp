@@ -31,7 +31,8 @@ TPrtsetForm& AppWindows::printForm() {
         TCalForm* form = m_main.get();
         m_printForm = std::make_unique<TPrtsetForm>(
             PrintSource{[form] { return static_cast<const QImage*>(&form->mainImg()->bitmap()); },
-                        [form] { return form->currentDate(); }, [form] { return form->scribbles(); }},
+                        [form] { return form->currentDate(); }, [form] { return form->scribbles(); },
+                        [form] { return form->mainImg()->size(); }},
             m_main.get());
     }
     return *m_printForm;

@@ -6,6 +6,7 @@
 #include "surface/surface.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <exception>
 
 namespace tv {
@@ -38,8 +39,16 @@ void drawPrintPage(Surface& surface, int year, int month, const QRect& page, con
 
 }  // namespace
 
-void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles) {
+double paperLineScale(QSize page, QSize screenPicture) {
+    if (screenPicture.width() < 1 || screenPicture.height() < 1 || page.width() < 1 || page.height() < 1) return 1.0;
+    return std::min(static_cast<double>(page.width()) / screenPicture.width(),
+                    static_cast<double>(page.height()) / screenPicture.height());
+}
+
+void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles,
+                     double lineScale) {
     Surface surface(&target);
+    surface.setLineScale(lineScale);
     drawPrintPage(surface, year, month, page, scribbles);
     surface.flush();
 }
@@ -50,8 +59,9 @@ void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, c
 }
 
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
-                    const PageScribbles& scribbles, PaperDocument* document) {
+                    const PageScribbles& scribbles, PaperDocument* document, double lineScale) {
     PaperPage paper(printable, dotsPerInch);
+    paper.setLineScale(lineScale);
     // A drawing error (a damaged object, a background picture that cannot be read) still prints
     // everything that could be drawn, as the screen shows it; the error is reported after that.
     std::exception_ptr error;

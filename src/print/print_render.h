@@ -34,13 +34,19 @@ int MmToDots(int millimetres, int dotsPerInch);
 // W or H is zero or negative when the margins leave nothing to print on.
 QRect PrintPageRect(QSize printable, int dotsPerInch, const PrintMargins& margins);
 
+// How many times as wide pens are drawn on a page of `page` pixels so that lines are as thick,
+// relative to the page, as on the screen's picture of `screenPicture` pixels (the window's size, not
+// its display scale): the smaller of the two ratios of the sides. 1 when no screen size is given.
+double paperLineScale(QSize page, QSize screenPicture);
+
 // Draws the month into `target` as the own print routine does, as one picture: the first pass with
 // Printing on (the on-top layers left out), the scribbles replayed into `page`, then the on-top
 // layers. `target` is a Format_RGB32 image at the device's resolution. The eraser restores squares of
 // a clean page rendered at the same scale. Nothing else is touched: the screen's clean page and the
 // log's count stay as they were. Throws what drawing and the replay throw. Printing draws on paper
 // (`recordPrintPage`); this picture of the same page is what paper is checked against.
-void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles);
+void renderPrintPage(QImage& target, int year, int month, const QRect& page, const PageScribbles& scribbles,
+                     double lineScale = 1.0);
 
 // The same page drawn onto paper (vectors, texts and pictures at the paper's resolution). The eraser
 // brings back a clean page of every layer recorded at the same scale, only when the log erases.
@@ -53,8 +59,9 @@ void recordPrintPage(PaperPage& paper, int year, int month, const QRect& page, c
 // on paper and painted, also when drawing fails part way (what was drawn is painted, then the error is
 // thrown). The pictures of a document with several pages go through one `document`, so
 // each is written once; without one, the page has its own.
+// `lineScale` widens the pens as PaperPage::setLineScale does.
 void paintPrintPage(QPainter& painter, QSize printable, int dotsPerInch, int year, int month, const QRect& page,
-                    const PageScribbles& scribbles, PaperDocument* document = nullptr);
+                    const PageScribbles& scribbles, PaperDocument* document = nullptr, double lineScale = 1.0);
 
 // Draws an image into a rectangle of a device without lossy compression and without smoothing.
 void drawImageLossless(QPainter& painter, const QRect& target, const QImage& image);

@@ -16,7 +16,7 @@ void StretchBitmapToPrinter(QPainter& printer, int x, int y, int width, int heig
 }
 
 bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int top, int right, int bottom,
-               const QDate& currentDate, const PageScribbles& scribbles) {
+               const QDate& currentDate, const PageScribbles& scribbles, QSize screenPicture) {
     // The busy cursor is gone before any message of printing is shown, and in any case at the end.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool busy = true;
@@ -44,7 +44,9 @@ bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int t
         if (!painter.begin(&printer)) throw UserError(QStringLiteral("印刷を開始できませんでした。"));
 
         if (mode == 1) {
-            paintPrintPage(painter, printable.size(), dpi, currentDate.year(), currentDate.month(), page, scribbles);
+            // Pens in printer pixels would be hairlines on paper: they keep the screen's thickness.
+            paintPrintPage(painter, printable.size(), dpi, currentDate.year(), currentDate.month(), page, scribbles,
+                           nullptr, paperLineScale(page.size(), screenPicture));
         } else if (image && !image->isNull()) {
             // The screen picture as it is, scribbles and today's mark included, stretched to the page.
             StretchBitmapToPrinter(painter, page.x(), page.y(), page.width(), page.height(), *image);

@@ -19,8 +19,9 @@ void StretchBitmapToPrinter(QPainter& printer, int x, int y, int width, int heig
 // the printable rectangle, second pass); any other mode stretches `image` onto the paper.
 // `scribbles` are the month's log and stamps. Margins are
 // whole millimetres. Errors are reported to the user; the document is always ended.
-// Returns false when nothing was printed.
+// Returns false when nothing was printed. The own routine draws pens as thick, relative to the page,
+// as the screen's picture of `screenPicture` pixels shows them (as drawn when it is not given).
 bool PrintPage(QPrinter& printer, const QImage* image, int mode, int left, int top, int right, int bottom,
-               const QDate& currentDate, const PageScribbles& scribbles);
+               const QDate& currentDate, const PageScribbles& scribbles, QSize screenPicture = QSize());
 
 }  // namespace tv

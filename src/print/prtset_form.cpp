@@ -135,13 +135,18 @@ int TPrtsetForm::printMode() const { return radRoutine->isChecked() ? 1 : 0; }
 
 void TPrtsetForm::btnPreviewClick(QObject* sender) {
     if (sender == btnPrint) {
-        if (!dialogs().printerSetup(this, m_printer)) return;  // cancelled: the dialog stays open
         const QImage* image = m_source.pageImage ? m_source.pageImage() : nullptr;
+        // The paper starts in the page's orientation: a landscape page is not squeezed onto
+        // portrait paper (the user may still turn it in the printer dialog).
+        if (image && !image->isNull())
+            m_printer.setPageOrientation(image->width() > image->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (!dialogs().printerSetup(this, m_printer)) return;  // cancelled: the dialog stays open
         const QDate month = m_source.currentDate ? m_source.currentDate() : QDate::currentDate();
         const PageScribbles scribbles = m_source.scribbles ? m_source.scribbles() : PageScribbles{};
         for (QSpinBox* box : {sedLeft, sedUp, sedRight, sedDown}) box->interpretText();  // a number still being typed
+        const QSize picture = m_source.pictureSize ? m_source.pictureSize() : QSize();
         PrintPage(m_printer, image, printMode(), sedLeft->value(), sedUp->value(), sedRight->value(),
-                  sedDown->value(), month, scribbles);
+                  sedDown->value(), month, scribbles, picture);
     } else if (sender == btnCancel) {
         reject();
     } else if (sender == btnPrtSet) {

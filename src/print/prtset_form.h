@@ -20,6 +20,8 @@ struct PrintSource {
     std::function<const QImage*()> pageImage;
     std::function<QDate()> currentDate;
     std::function<PageScribbles()> scribbles;
+    // The picture's size in the window (without the display scale): pens keep its thickness on paper.
+    std::function<QSize()> pictureSize;
 };
 
 class TPrtsetForm : public QDialog {

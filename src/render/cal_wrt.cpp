@@ -46,7 +46,8 @@ void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int W
         Canvas.fillRect(Left, Top, Left + Width, Top + Height);
         if (Printing) {
             Canvas.setPenColor(0x808080);
-            Canvas.rectangle(Left, Top, Left + Width - 1, Top + Height - 1);
+            // Inside the page (the page is white already): a pen widened for paper stays off the margin.
+            Canvas.frame(Left, Top, Left + Width - 1, Top + Height - 1);
         }
         if (isOn(ini.UseBmp)) {
             const QString picture = FindBackPicture(QStringLiteral("backmain"), Year, Month);

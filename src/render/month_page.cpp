@@ -86,6 +86,7 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
                 const QRect& p = request.page;
                 PaperPage* onPaper = canvas.paper();
                 auto cleanPaper = std::make_shared<PaperPage>(onPaper->size(), onPaper->dpi());
+                cleanPaper->setLineScale(onPaper->lineScale());
                 {
                     Surface clean(cleanPaper.get());
                     drawCleanPage(clean, request);

@@ -115,6 +115,11 @@ public:
     // rectangle shows that page again through `restoreFrom`, whatever picture the copy names, so no
     // picture of the whole page at the printer's resolution is ever needed.
     void setCleanPage(std::shared_ptr<const PaperPage> clean) { m_clean = std::move(clean); }
+    // Pen widths are drawn this many times as wide (at least one pixel), so that lines keep the
+    // thickness, relative to the page, that they have on the screen's picture. A surface drawing on
+    // this page takes it over.
+    void setLineScale(double scale) { m_lineScale = scale > 0 ? scale : 1.0; }
+    double lineScale() const { return m_lineScale; }
 
     // What a Surface records; the geometry is that of a picture surface (GDI rectangles, pen widths
     // in pixels, text at its top-left corner with the surface's own metrics).
@@ -142,6 +147,7 @@ private:
     QSize m_size;
     int m_dpi;
     QImage m_metrics;
+    double m_lineScale = 1.0;
     std::vector<paper::Op> m_ops;
     struct PendingErase;
     std::unique_ptr<PendingErase> m_pendingErase;

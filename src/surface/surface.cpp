@@ -70,7 +70,16 @@ QPainter::CompositionMode compositionFor(CopyMode mode) {
 
 Surface::Surface(QImage* image) : m_image(image) { registerFontSubstitutions(); }
 
-Surface::Surface(PaperPage* paper) : m_image(paper->metricsImage()), m_paper(paper) { registerFontSubstitutions(); }
+Surface::Surface(PaperPage* paper) : m_image(paper->metricsImage()), m_paper(paper) {
+    registerFontSubstitutions();
+    setLineScale(paper->lineScale());
+}
+
+PenState Surface::paperPen() const {
+    PenState pen = m_pen;
+    if (m_lineScale != 1.0) pen.width = drawnWidth(m_pen.width);
+    return pen;
+}
 
 int Surface::width() const { return m_paper ? m_paper->size().width() : m_image->width(); }
 int Surface::height() const { return m_paper ? m_paper->size().height() : m_image->height(); }
@@ -323,7 +332,7 @@ void Surface::lineTo(int x, int y) {
     if (m_paper) {
         const QPoint from = m_penPos;
         m_penPos = QPoint(x, y);
-        m_paper->line(from, m_penPos, m_pen);
+        m_paper->line(from, m_penPos, paperPen());
         return;
     }
     // The pen position is read and written whole, eight bytes at once: a pen stroke calls this
@@ -385,12 +394,12 @@ void Surface::rectangle(int left, int top, int right, int bottom) { drawShape(Re
 void Surface::ellipse(int left, int top, int right, int bottom) { drawShape(Ellipse, left, top, right, bottom); }
 
 void Surface::frame(int left, int top, int right, int bottom) {
-    if (m_lineScale == 1.0 || m_paper) {
+    if (m_lineScale == 1.0 || (m_paper && m_pen.mode == PenMode::Invert)) {
         rectangle(left, top, right, bottom);
         return;
     }
     // A wide pen centred on the edge would stand half outside the rectangle, where a neighbour's
-    // frame or the picture's edge may cover or cut it.
+    // frame or the picture's edge (or the paper's margin) may cover or cut it.
     if (m_image->isNull()) return;
     const QRect box = normalized(left, top, right, bottom);
     if (box.isEmpty()) return;
@@ -399,6 +408,11 @@ void Surface::frame(int left, int top, int right, int bottom) {
                            QRect(box.left(), box.bottom() - w + 1, box.width(), w),
                            QRect(box.left(), box.top() + w, w, box.height() - 2 * w),
                            QRect(box.right() - w + 1, box.top() + w, w, box.height() - 2 * w)};
+    if (m_paper) {
+        for (const QRect& b : bands)
+            if (!b.isEmpty()) m_paper->fill(b, m_pen.color);
+        return;
+    }
     QPainter& p = painter();
     if (m_pen.mode == PenMode::Invert) {
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -424,7 +438,7 @@ static void paintShape(QPainter& p, int kind, const QRect& box) {
 
 void Surface::drawShape(int kind, int left, int top, int right, int bottom) {
     if (m_paper) {
-        return m_paper->shape(kind == Ellipse, normalized(left, top, right, bottom), m_pen,
+        return m_paper->shape(kind == Ellipse, normalized(left, top, right, bottom), paperPen(),
                               m_brushStyle == BrushStyle::Solid ? std::optional<int>(m_brushColor) : std::nullopt);
     }
     if (m_image->isNull()) return;

@@ -85,6 +85,8 @@ public:
     double lineScale() const { return m_lineScale; }
     // A pen width as this surface draws it: at least 1.
     int drawnWidth(int width) const;
+    // The pen as paper is given it: its width drawn as this surface draws it.
+    PenState paperPen() const;
 
     // Brush. Setting a colour makes the brush solid.
     void setBrushColor(int ref) { m_brushColor = ref; m_brushStyle = BrushStyle::Solid; }

@@ -131,7 +131,11 @@ protected:
             if (QFileInfo::exists(file)) {
                 EXPECT_EQ(LoadScribbleLog(file), LoadResult::Loaded);
             }
-            renderPrintPage(image, year, month, PrintPageRect(printable, dpi, {}), session.scribbles());
+            // Pens as thick, relative to the page, as on the picture of the window the settings describe.
+            const TIni_Main& ini = tool.settings();
+            const QSize picture(std::max(ini.Form.width, 200), std::max(ini.Form.height, 150) - 27 - 19);
+            const QRect page = PrintPageRect(printable, dpi, {});
+            renderPrintPage(image, year, month, page, session.scribbles(), paperLineScale(page.size(), picture));
         }
         session.bindRenderer();
         return image;

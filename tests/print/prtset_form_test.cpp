@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <optional>
 
 namespace tv::test {
 namespace {
@@ -27,7 +28,7 @@ protected:
         screen.fill(qRgb(255, 0, 0));
         form = std::make_unique<TPrtsetForm>(
             PrintSource{[this] { return static_cast<const QImage*>(&screen); }, [] { return QDate(kYear, kMonth, 1); },
-                        [this] { return session.scribbles(); }});
+                        [this] { return session.scribbles(); }, [this] { return pictureSize; }});
     }
     void TearDown() override {
         form.reset();
@@ -44,6 +45,7 @@ protected:
     }
 
     QImage screen;
+    QSize pictureSize;  // none: pens are drawn in printer pixels
     std::unique_ptr<TPrtsetForm> form;
     int printerDialogs = 0;
 };
@@ -139,6 +141,54 @@ TEST_F(PrtsetFormTest, PrintUsesTheMarginsAndMethodAndStaysOpen) {
     EXPECT_EQ(rgbAt(drawn, red.left() - 1, red.center().y()), kRgbWhite);
     EXPECT_EQ(rgbAt(drawn, red.left() + 1, red.center().y()), kRgbWhite);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The paper starts in the page's orientation; the own routine draws pens as thick, relative to the
+// page, as the window's picture shows them (in printer pixels they would be hairlines).
+TEST_F(PrtsetFormTest, PaperStartsInThePagesOrientationAndPensKeepTheScreensThickness) {
+    struct Case {
+        QSize screen;
+        QPageLayout::Orientation expected;
+    };
+    for (const Case& c : {Case{{80, 60}, QPageLayout::Landscape}, Case{{60, 80}, QPageLayout::Portrait}}) {
+        screen = makeSurfaceImage(c.screen.width(), c.screen.height());
+        std::optional<QPageLayout::Orientation> offered;
+        dialogs.onPrinterSetup = [&](QPrinter& printer) {
+            offered = printer.pageLayout().orientation();
+            return false;
+        };
+        form->btnPreviewClick(form->btnPrint);
+        ASSERT_TRUE(offered.has_value());
+        EXPECT_EQ(*offered, c.expected) << c.screen.width() << " x " << c.screen.height();
+    }
+
+    // A red vertical line of width 3 down the middle of the page.
+    addObject({"C", "255", "3", "50000000_20000000", "0_60000000"});
+    form->radRoutine->setChecked(true);
+    auto lineWidthOnPaper = [&](QSize picture, const char* name) {
+        pictureSize = picture;
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        confirmPrinterInto(file);
+        form->btnPreviewClick(form->btnPrint);
+        const QImage paper = rasterize(file, 300);
+        EXPECT_FALSE(paper.isNull());
+        if (paper.isNull()) return 0;
+        const int y = paper.height() / 2;
+        int dark = 0;
+        for (int x = paper.width() / 2 - 60; x < paper.width() / 2 + 60; ++x)
+            if (qRed(paper.pixel(x, y)) > 160 && qGreen(paper.pixel(x, y)) < 96) ++dark;
+        return dark;
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdfPrinter(printer, QStringLiteral("/dev/null"), 300);
+    const QRect page = PrintPageRect(printer.pageLayout().paintRectPixels(300).size(), 300, {10, 10, 10, 10});
+    const QSize window(400, 300);
+    const double relativeOnScreen = 3.0 / window.width();
+    const int widened = lineWidthOnPaper(window, "widened.pdf");
+    EXPECT_NEAR(static_cast<double>(widened) / page.width(), relativeOnScreen, 1.0 / page.width());
+    EXPECT_GT(widened, 3);
+    // Without the window's size the pen keeps its printer pixels.
+    EXPECT_EQ(lineWidthOnPaper(QSize(), "printer_pixels.pdf"), 3);
 }
 
 // A margin typed above the range becomes the largest margin, not the number without its last

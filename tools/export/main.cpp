@@ -111,8 +111,9 @@ int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& lo
 class MonthRecorder {
 public:
     MonthRecorder(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const PageScribbles& stamps,
-                  QSize printable, const QRect& page)
+                  QSize printable, const QRect& page, double lineScale)
         : m_options(options), m_logs(logs), m_stamps(stamps), m_printable(printable), m_page(page),
+          m_lineScale(lineScale),
           m_results(options.months.size()) {
         for (auto& r : m_results) r.future = r.promise.get_future();
         const int spare = QThread::idealThreadCount() - 1;
@@ -156,6 +157,7 @@ private:
 
     std::unique_ptr<PaperPage> record(size_t i) const {
         auto paper = std::make_unique<PaperPage>(m_printable, m_options.dpi);
+        paper->setLineScale(m_lineScale);
         PageScribbles scribbles = m_stamps;
         scribbles.lines = &m_logs[i];
         recordPrintPage(*paper, m_options.months[i].year, m_options.months[i].month, m_page, scribbles);
@@ -185,6 +187,7 @@ private:
     PageScribbles m_stamps;  // the stamps; the lines are each month's own
     QSize m_printable;
     QRect m_page;
+    double m_lineScale = 1.0;
     std::vector<Result> m_results;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -195,7 +198,9 @@ private:
     std::vector<std::thread> m_workers;
 };
 
-int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const PageScribbles& scribbles) {
+// `screenPicture`: the window's picture, whose line thickness relative to the page paper keeps.
+int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const PageScribbles& scribbles,
+             QSize screenPicture) {
     QPdfWriter writer(options.pdfFile);
     writer.setResolution(options.dpi);
     writer.setTitle(QString::fromLatin1(kPrintJobTitle));
@@ -212,7 +217,8 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
         return Failed;
     }
     try {
-        MonthRecorder recorder(options, logs, scribbles, printable.size(), page);
+        MonthRecorder recorder(options, logs, scribbles, printable.size(), page,
+                               paperLineScale(page.size(), screenPicture));
         for (size_t i = 0; i < options.months.size(); ++i) {
             if (i > 0) writer.newPage();
             recorder.take(i)->paint(painter, document);
@@ -296,7 +302,7 @@ int run(const ExportOptions& options) {
     const PageScribbles scribbles = session.scribbles();
     return options.pdfFile.isEmpty()
                ? writePngs(options, logs, names, store, scribbles, options.size.value_or(savedPictureSize(session.settings())))
-               : writePdf(options, logs, scribbles);
+               : writePdf(options, logs, scribbles, savedPictureSize(session.settings()));
 }
 
 }  // namespace
