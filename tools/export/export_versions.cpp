@@ -1,3 +1,4 @@
+// The versions of a month as the export tool lists them, and the file of the one asked for.
 #include "export_versions.h"
 
 #include "history/versions.h"
