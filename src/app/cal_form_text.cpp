@@ -4,6 +4,7 @@
 
 #include "app/page_view.h"
 #include "common/cp932.h"
+#include "common/numbers.h"
 #include "dialogs/dialogs.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -207,8 +208,9 @@ void TCalForm::InputMemoExit() {
     // A text of several lines keeps one record line per line.
     for (const QString& line : text.split(QLatin1Char('\n'))) fields.lines.push_back(toCp932(line));
 
-    // The picture shows what the record gives back: the face and lines as read from their bytes,
-    // each line under the one before at the font's line height, as the replay draws them.
+    // The picture shows exactly what the replay of the record will show: the face and lines as read
+    // from their bytes, each line under the one before at the font's line height, whole (the box
+    // does not cut them), with the corner where the recorded point gives it back.
     FontState font;
     font.name = fromCp932(fields.face);
     font.size = fields.size;
@@ -217,19 +219,26 @@ void TCalForm::InputMemoExit() {
     font.underline = fields.underline;
     font.strikeOut = fields.strikeOut;
     font.color = drawing().DrawColor;
+    const int W = MainImg->clientWidth(), H = MainImg->clientHeight();
+    const PointValue recorded = toPointValue(L, T, W, H);
+    const int x = roundToInt(fromPointUnits(recorded.dx, W)), y = roundToInt(fromPointUnits(recorded.dy, H));
     Surface& s = MainImg->surface();
     s.setFont(font);
     s.setBrushStyle(BrushStyle::Clear);
     const int lineHeight = s.lineHeight();
-    int top = T;
+    int top = y;
+    QRect drawn;
     for (const std::string& line : fields.lines) {
-        if (top >= clip.bottom() + 1) break;  // below the box: cut off like the rest of the box
-        s.textRect(clip, L, top, fromCp932(line));
+        if (top >= s.height()) break;  // below the picture: nothing to show, as on replay
+        const QString shown = fromCp932(line);
+        s.textOut(x, top, shown);
+        drawn |= QRect(x, top, std::max(s.textWidth(shown), 1), lineHeight);
         top += lineHeight;
     }
     s.setBrushStyle(BrushStyle::Solid);
-    const int margin = 3 * static_cast<int>(std::ceil(MainImg->scale()));
-    showChangedPart(clip.adjusted(-margin, -margin, margin, margin));
+    // Italic and synthetic bold reach a little past the measured width.
+    const int margin = lineHeight / 2 + 3 * static_cast<int>(std::ceil(MainImg->scale()));
+    showChangedPart(drawn.united(clip).adjusted(-margin, -margin, margin, margin));
 
     PrevX = 0, PrevY = 0;
     const size_t at = SaveString.size();

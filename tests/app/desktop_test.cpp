@@ -306,6 +306,37 @@ TEST_F(Desktop, AWheelNotchWaitsWhileAnotherHandlerAsks) {
     EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));
 }
 
+TEST_F(Desktop, ACommittedTextIsDrawnAsItsReplayDrawsIt) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    scribbleOn();
+    setTool(Tool::Text);
+    QApplication::setActiveWindow(&form());
+    // A small box holding two lines, each much wider than the box.
+    drag(QPoint(100, 100), QPoint(140, 120));
+    ASSERT_TRUE(form().InputMemo()->hasFocus());
+    form().InputMemo()->setPlainText(QStringLiteral("a line far wider than its box\nand a second line"));
+    QTest::keyClick(form().InputMemo(), Qt::Key_Escape);
+    ASSERT_EQ(gml().ObjectCount, 1);
+    form().InputMemo()->hide();  // the box itself is no part of the picture
+    const QImage committed = pageImage();
+    // Away and back: the month is drawn afresh from its file.
+    QTest::keyClick(&form(), Qt::Key_PageDown);
+    QTest::keyClick(&form(), Qt::Key_PageUp);
+    const QImage replayed = pageImage();
+    ASSERT_EQ(replayed.size(), committed.size());
+    int differing = 0;
+    for (int y = 0; y < replayed.height(); ++y)
+        for (int x = 0; x < replayed.width(); ++x)
+            differing += (replayed.pixel(x, y) & 0xFFFFFF) != (committed.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+    // The text reaches well past the box's right edge, on both lines.
+    int inkRightOfBox = 0;
+    for (int y = 75; y < 130; ++y)
+        for (int x = 160; x < 300; ++x) inkRightOfBox += (committed.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(inkRightOfBox, 20);
+}
+
 TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
     start();
     const QImage first = pageImage();

@@ -124,7 +124,6 @@ TEST_F(RecordTest, EveryKindWrittenAndReadBackMatchesLiveDrawing) {
     ASSERT_EQ(clean.image, pageImage());  // nothing drawn yet
 
     ScribbleLines written{kLogTitle, "#2", "!!"};
-    QImage previous = clean.image;
     for (const LiveCase& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = logLines().size();
@@ -158,13 +157,8 @@ TEST_F(RecordTest, EveryKindWrittenAndReadBackMatchesLiveDrawing) {
             replayScribbles(surface, written, QRect(0, 0, 800, 600), sources, found);
             EXPECT_EQ(found.objectCount, static_cast<int>(&c - cases) + 1);
         }
-        // The commit draws the text clipped to its rectangle; the replay does not clip.
-        QImage expectedPage = c.clip.isEmpty() ? replayed : previous.copy();
-        if (!c.clip.isEmpty()) {
-            QPainter p(&expectedPage);
-            p.drawImage(c.clip.topLeft(), replayed, c.clip);
-        }
-        previous = replayed;
+        // The commit draws the text exactly as its replay does, also where it is wider than its box.
+        const QImage& expectedPage = replayed;
         const QImage livePage = pageImage();
         EXPECT_NE(livePage, clean.image);
         int differing = 0;
