@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kThumbWidth = 180;
 constexpr int kLargeWidth = 640;
+constexpr int kThumbSourceWidth = 960;
 
 // A size of `width` in the page's shape.
 QSize shaped(QSize page, int width) {
@@ -115,12 +116,15 @@ void HistoryWindow::fillList() {
         return;
     }
     const QSize thumb = m_list->iconSize();
+    // A large window's page is drawn at a more modest size for the small pictures: a month may have
+    // a hundred versions, and each is drawn whole.
+    const QSize source = m_pageSize.width() > kThumbSourceWidth ? shaped(m_pageSize, kThumbSourceWidth) : m_pageSize;
     for (const MonthVersion& v : m_versions) {
         m_logs.push_back(readVersion(v.path));
         const ScribbleLines& lines = m_logs.back();
         int objects = 0;
         // Drawn at the window's own size and made small: the page's texts keep their proportions.
-        const QImage page = drawVersionPage(m_year, m_month, m_pageSize, lines.empty() ? nullptr : &lines, m_stamps,
+        const QImage page = drawVersionPage(m_year, m_month, source, lines.empty() ? nullptr : &lines, m_stamps,
                                             &objects)
                                 .scaled(thumb, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QString when = v.time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
