@@ -1,6 +1,6 @@
 // Fuzz target: a holiday list read by THolidayChecker::Load, then asked for every day of a year.
-// A malformed year column may end a lookup with a ConversionError; anything else must not go wrong,
-// and every name found must be the tail of one of the list's lines or the substitute holiday.
+// A malformed year column is named by Load with a ConversionError and never ends a lookup; every
+// name found must be the tail of one of the list's lines or the substitute holiday.
 #include "fuzz_support.h"
 
 #include "common/errors.h"
@@ -31,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv::fuzz::writeInput(input, data, size);
 
     tv::THolidayChecker checker;
-    checker.Load(input);
+    try {
+        checker.Load(input);
+    } catch (const tv::ConversionError&) {
+        // A malformed year column is named at load; its line never matches.
+    }
     if (!checker.Loaded) tv::fuzz::fail("an existing file was not loaded");
 
     // 2024 is a leap year, so every key from 0101 to 1231 is asked for, and W keys 1 to 5.
@@ -43,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 tv::fuzz::fail("a holiday name that is no line's name column");
             }
         } catch (const tv::ConversionError&) {
-            // A malformed year column on a line with a matching key: the lookup ends, as documented.
+            tv::fuzz::fail("a lookup failed: malformed year columns are named at load only");
         }
     }
     return 0;

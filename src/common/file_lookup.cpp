@@ -14,8 +14,9 @@ QString findFileAnyCase(const QString& folder, const QStringList& names) {
     // The folder is listed only when an exact name is missing, and then once for the whole chain.
     std::optional<QStringList> entries;
     for (const QString& name : names) {
+        // Files only: a folder of that name is no picture or list.
         const QString exact = folder + name;
-        if (QFileInfo::exists(exact)) return exact;
+        if (QFileInfo(exact).isFile()) return exact;
         if (!entries) entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString& entry : *entries) {
             if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace tv {
 namespace {
@@ -27,18 +28,26 @@ std::string_view column(std::string_view line, size_t start, size_t length) {
 }
 
 // A year column: blank gives the fallback; otherwise a whole number, right-aligned (leading blanks
-// only). Anything else names the column in the error.
-int yearColumn(std::string_view line, size_t start, int blankValue) {
+// only). Anything else gives nothing.
+std::optional<int> yearColumn(std::string_view line, size_t start, int blankValue) {
     const std::string_view text = column(line, start, kYearLength);
     if (isBlankOnly(text)) return blankValue;
     size_t first = 0;
     while (first < text.size() && isBlankByte(text[first])) ++first;
     int value = 0;
-    if (!tryStrToInt(text.substr(first), value)) {
-        throw ConversionError(QStringLiteral("holiday.txt の年 '%1' は整数ではありません (%2)")
-                                  .arg(fromCp932(text), fromCp932(line.substr(0, 80))));
-    }
+    if (!tryStrToInt(text.substr(first), value)) return std::nullopt;
     return value;
+}
+
+// The error naming a line with a malformed year column.
+QString yearColumnError(std::string_view line) {
+    for (size_t start : {kFromStart, kToStart}) {
+        if (!yearColumn(line, start, 0)) {
+            return QStringLiteral("holiday.txt の年 '%1' は整数ではありません (%2)")
+                .arg(fromCp932(column(line, start, kYearLength)), fromCp932(line.substr(0, 80)));
+        }
+    }
+    return {};
 }
 
 unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
@@ -96,15 +105,27 @@ void THolidayChecker::Load(const QString& path) {
     Lines = splitLines(bytes);
     std::stable_sort(Lines.begin(), Lines.end(), lineLess);
     Loaded = true;
+    // A malformed year column is named once, here; its line never matches (FindRule), so no month
+    // that looks up its key fails.
+    QString firstError;
+    int broken = 0;
+    for (const std::string& line : Lines) {
+        if (column(line, kKeyStart, kKeyLength).size() < kKeyLength) continue;  // no key: never looked up
+        if (yearColumn(line, kFromStart, 0) && yearColumn(line, kToStart, 9999)) continue;
+        if (broken++ == 0) firstError = yearColumnError(line);
+    }
+    if (broken > 1) firstError += QStringLiteral("\r\nほかに %1 行の年が整数ではありません。").arg(broken - 1);
+    if (broken > 0) throw ConversionError(firstError);
 }
 
 int THolidayChecker::FindRule(std::string_view key, int year) const {
     for (size_t i = 0; i < Lines.size(); ++i) {
         const std::string_view line = Lines[i];
         if (column(line, kKeyStart, kKeyLength) != key) continue;
-        const int from = yearColumn(line, kFromStart, 0);
-        const int to = yearColumn(line, kToStart, 9999);
-        if (from <= year && year <= to) return static_cast<int>(i);
+        const std::optional<int> from = yearColumn(line, kFromStart, 0);
+        const std::optional<int> to = yearColumn(line, kToStart, 9999);
+        if (!from || !to) continue;  // a malformed year column never matches
+        if (*from <= year && year <= *to) return static_cast<int>(i);
     }
     return -1;
 }

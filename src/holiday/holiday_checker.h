@@ -15,11 +15,12 @@ public:
     bool Loaded = false;
 
     // Reads and sorts the file when it exists; a missing file leaves the list empty without a message.
-    // Throws UserError naming the file when it exists but cannot be read.
+    // Throws UserError naming the file when it exists but cannot be read. A line whose year column is
+    // malformed never matches; the list loads all the same and then ConversionError names the first
+    // such line (and how many more there are), once.
     void Load(const QString& path);
 
     // The holiday name of the date (CP932 bytes, columns 13 to the end of the line), or an empty text.
-    // Throws ConversionError when a matching line has a malformed year column.
     std::string GetHolidayName(int year, int month, int day) const;
 
     // Position in Lines of the first line whose key is `key` and whose year range holds `year`, or -1.

@@ -290,6 +290,26 @@ TEST_F(Startup, ClosingMaximisedKeepsTheLastNormalPlace) {
     EXPECT_EQ(ini.get("Form", "left", ""), "10");
 }
 
+// A holiday line with a malformed year column is named once, at the start; no month change
+// says it again, and the months draw their day cells.
+TEST_F(Startup, MalformedHolidayLineIsNamedOnceAtTheStart) {
+    writeSettings(400, 300);
+    {
+        ProfileFile ini;
+        ASSERT_TRUE(ini.load(iniPath()));
+        ini.set("Style", "UseHolyday", "1");
+        ASSERT_TRUE(ini.save(iniPath()));
+    }
+    writeFile(dataFolder() + QStringLiteral("holiday.txt"), "0101x999    bad\r\n1103        ok\r\n");
+    start();
+    ASSERT_EQ(form().iniMain()->UseHolyday, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("x999")));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&form(), Qt::Key_PageDown);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&form(), Qt::Key_PageUp);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 // The settings dialog opened while the window is maximised, cancelled or confirmed, keeps the
 // normal place: the window comes back to 500 wide, not to the screen's size. The standard size
 // button counts only with OK.

@@ -107,8 +107,10 @@ TEST_F(HolidayFile, WeekKeysMatchTheNthMondayForDaysOneToThirtyOne) {
 }
 
 TEST_F(HolidayFile, SortIsCaseInsensitiveWithBlanksBeforeDigits) {
-    load("0101  10    c\r0101        a\r\n0101 999    b\n01w3x\n01W2y\n0101\t       t\n0101200019  d\n"
-         "abc\nABD\nAbc\n");
+    // Three of the lines have malformed year columns, named at load; the list is sorted all the same.
+    EXPECT_THROW(load("0101  10    c\r0101        a\r\n0101 999    b\n01w3x\n01W2y\n0101\t       t\n0101200019  d\n"
+                      "abc\nABD\nAbc\n"),
+                 ConversionError);
     const std::vector<std::string> expected = {
         "0101\t       t", "0101        a", "0101  10    c", "0101 999    b", "0101200019  d",
         "01W2y",         "01w3x",         "abc",           "Abc",           "ABD"};
@@ -136,21 +138,25 @@ TEST_F(HolidayFile, FindRuleTakesTheFirstSortedLineWhoseYearsHoldTheYear) {
     EXPECT_EQ(checker.FindRule("050", 2000), -1);
 }
 
-TEST_F(HolidayFile, MalformedYearColumnFailsOnlyWhenItsKeyIsReached) {
-    load("0101        ok\n0202x999    bad\n030319  \n04041990199\tx\n");
-    EXPECT_EQ(checker.GetHolidayName(2000, 1, 1), "ok");
+// A malformed year column (a letter, trailing blanks, a trailing tab) is named once, when the list
+// is loaded; its line never matches, and every other line works as before.
+TEST_F(HolidayFile, MalformedYearColumnIsNamedAtLoadAndNeverMatches) {
+    const std::string bytes = "0101        ok\n0202x999    bad\n030319  \n04041990199\tx\n0505        fine\n";
     try {
-        checker.GetHolidayName(2000, 2, 2);
-        FAIL() << "no error for a year column with a letter";
+        load(bytes);
+        FAIL() << "no error at load for malformed year columns";
     } catch (const ConversionError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("x999"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("2 "))) << "the other two counted: " << e.message().toStdString();
     }
-    // Trailing blanks are not allowed in a year column.
-    EXPECT_THROW(checker.FindRule("0303", 2000), ConversionError);
-    // A tab at the end of the last-year column is a trailing blank as well.
-    EXPECT_THROW(checker.FindRule("0404", 2000), ConversionError);
-    // Only the line's key triggers the conversion.
-    EXPECT_EQ(checker.GetHolidayName(2000, 5, 5), "");
+    ASSERT_TRUE(checker.Loaded);
+    EXPECT_EQ(checker.GetHolidayName(2000, 1, 1), "ok");
+    EXPECT_EQ(checker.GetHolidayName(2000, 5, 5), "fine");
+    struct Case { int month, day; } cases[] = {{2, 2}, {3, 3}, {4, 4}};
+    for (const Case& c : cases) {
+        for (int n = 0; n < 2; ++n) EXPECT_NO_THROW(EXPECT_EQ(checker.GetHolidayName(2000, c.month, c.day), "")) << c.month;
+        EXPECT_EQ(checker.FindRule(std::string(1, '0') + std::to_string(c.month) + "0" + std::to_string(c.day), 2000), -1);
+    }
 }
 
 TEST(HolidayChecker, MissingFileLeavesTheListEmpty) {

@@ -415,10 +415,17 @@ TEST_F(FailingRender, UnreadableTitlePictureKeepsTheFill) {
     EXPECT_EQ(layersSeen(img), YMBack);
 }
 
-TEST_F(FailingRender, MalformedHolidayYearStopsTheDayCells) {
-    writeHolidays("0101x999    元日\n");
-    const QImage img = expectFailure<ConversionError>("x999");
-    EXPECT_EQ(layersSeen(img), YM | YMBack | YobiBack | Yobi | YobiLine);
+// A malformed year column is named when the list is loaded; its line never matches, and the page
+// is drawn whole, the other lines' holidays included.
+TEST_F(PageTest, MalformedHolidayYearIsNamedAtLoadAndDrawsTheWholePage) {
+    EXPECT_THROW(writeHolidays("0101x999    元日\n0102        休み\n"), ConversionError);
+    EXPECT_EQ(holidays.GetHolidayName(2002, 1, 1), "");
+    EXPECT_EQ(fromCp932(holidays.GetHolidayName(2002, 1, 2)), QString::fromUtf8("休み"));
+    QImage img = blankPage(700, 569, kCanvas);
+    Surface s(&img);
+    EXPECT_NO_THROW(DrawPagePass(s, 2002, 1, QRect(0, 0, 700, 569), PagePass::First, PageTarget::Screen));
+    s.flush();
+    EXPECT_EQ(layersSeen(img) & (CalBack | CalNum), CalBack | CalNum);
 }
 
 TEST_F(PageTest, SettingsOutsideTheDialogRangesStillRenderQuickly) {

@@ -262,7 +262,12 @@ int run(const ExportOptions& options) {
         printErr(session.placeError());
         return Failed;
     }
-    session.loadHolidays();
+    try {
+        session.loadHolidays();
+    } catch (const ConversionError& error) {
+        // A holiday line with a malformed year is named; it never matches, every month is written.
+        printErr(error.message());
+    }
     session.bindRenderer();
     try {
         session.loadStamps();
