@@ -232,8 +232,10 @@ void TWriteForm::buildColorBox() {
     m_boxPal->setObjectName(QStringLiteral("BoxPal"));
     m_boxPal->setGeometry(0, 232, 137, 137);
 
-    auto* btnColor = makeButton(m_boxPal, "btnColor", QRect(48, 16, 81, 25), QString());
-    btnColor->setText(u16(u"カスタムカラー"));
+    // The caption on two lines beside its picture: on one line it needs more than the group's width
+    // beside the swatches, and was cut to カス…ラー.
+    auto* btnColor = makeButton(m_boxPal, "btnColor", QRect(46, 16, 85, 38), QString());
+    btnColor->setText(u16(u"カスタム\nカラー"));
     btnColor->setIcon(colorPicture());
     btnColor->setIconSize(QSize(14, 14));
     connect(btnColor, &QToolButton::clicked, this, [this] { btnColorClick(); });

@@ -25,6 +25,18 @@ QStringList checkedAmong(TWriteForm& form, const char* const (&names)[N]) {
     return out;
 }
 
+// Every captioned button of the palette shows its caption whole: the size its picture and text
+// need fits the button (カスタムカラー used to be cut to カス…ラー).
+TEST_F(PaletteTest, ButtonCaptionsAreShownWhole) {
+    makeForm();
+    for (const char* name : {"btnColor", "btnClose"}) {
+        auto* button = control<QToolButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_LE(button->sizeHint().width(), button->width()) << name << " " << button->text().toStdString();
+        EXPECT_LE(button->sizeHint().height(), button->height()) << name;
+    }
+}
+
 TEST_F(PaletteTest, StartRestoresToolSizeAndColourAndStoresOutOfRangeValuesAsOne) {
     struct Case {
         int mode, pensize;
@@ -266,7 +278,7 @@ TEST(TextFontDialogTest, OffersTheBasicColoursAndTheStartingOne) {
 TEST_F(PaletteTest, CustomColourButtonCarriesItsPictureAndCaption) {
     makeForm();
     auto* button = control<QToolButton>("btnColor");
-    EXPECT_EQ(button->text(), QStringLiteral("カスタムカラー"));
+    EXPECT_EQ(button->text(), QStringLiteral("カスタム\nカラー"));  // on two lines, so it is shown whole
     EXPECT_FALSE(button->icon().isNull());
     EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
     EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
