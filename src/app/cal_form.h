@@ -114,6 +114,10 @@ public:
     bool commitSession(bool mayAsk);
     void redoLastObject() override;
     bool paletteKey(QKeyEvent* event) override;
+    void toolChosen() override { updatePageCursor(); }
+    // The page's pointer: the arrow without scribble mode, the eraser's square (its size on the page)
+    // with the eraser, a cross with every other tool.
+    void updatePageCursor();
 
     // Handlers.
     void btnSelYMClick();

@@ -2,8 +2,12 @@
 // handlers to the tool groups, and the recording of points.
 #include "app/cal_form.h"
 
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "app/page_view.h"
 #include "app/tool_groups.h"
@@ -24,13 +28,40 @@ void TCalForm::btnSettingClick() {
         if (m_palette && m_paletteUnplaced) placePaletteBeside();
         if (m_palette) m_palette->show();
         d.ScribbleMode = true;
-        MainImg->setCursor(Qt::CrossCursor);
+        updatePageCursor();
     } else {
         if (m_palette) m_palette->close();
         d.ScribbleMode = false;
         MainImg->setCursor(Qt::ArrowCursor);
         hideTextBox();
     }
+}
+
+void TCalForm::updatePageCursor() {
+    const DrawingState& d = drawing();
+    if (!d.ScribbleMode) {
+        MainImg->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    if (d.DrawTool != Tool::Eraser || PageBitmap.eraserWidth < 1 || PageBitmap.eraserHeight < 1) {
+        MainImg->setCursor(Qt::CrossCursor);
+        return;
+    }
+    // The square the eraser restores, centred on the pointer, in the window's pixels: a dark and a
+    // light outline, so it shows on any page.
+    const double scale = MainImg->scale() > 0 ? MainImg->scale() : 1.0;
+    const int w = std::clamp(static_cast<int>(std::lround(PageBitmap.eraserWidth / scale)), 6, 256);
+    const int h = std::clamp(static_cast<int>(std::lround(PageBitmap.eraserHeight / scale)), 6, 256);
+    QPixmap square(w, h);
+    square.fill(Qt::transparent);
+    {
+        QPainter p(&square);
+        p.setPen(Qt::black);
+        p.drawRect(0, 0, w - 1, h - 1);
+        p.setPen(Qt::white);
+        p.drawRect(1, 1, w - 3, h - 3);
+    }
+    MainImg->setCursor(QCursor(square, w / 2, h / 2));
 }
 
 void TCalForm::placePaletteBeside() {

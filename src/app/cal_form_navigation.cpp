@@ -214,6 +214,7 @@ void TCalForm::btnSelYMClick() {
     if (!undone.empty()) gml().Undone = std::move(undone);
     if (!cleared.empty()) gml().Cleared = std::move(cleared);
     showPaletteGauge();
+    updatePageCursor();  // the eraser's square follows the page's size
 }
 
 void TCalForm::btnPrevClick(QObject* sender) {

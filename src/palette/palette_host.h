@@ -31,6 +31,8 @@ public:
     // A key pressed while the palette is the active window: the main window acts on its own keys
     // (month, print, close, undo and redo) as it does with its own focus. True when it took the key.
     virtual bool paletteKey(QKeyEvent* /*event*/) { return false; }
+    // A tool was chosen on the palette (the page's pointer shows it).
+    virtual void toolChosen() {}
     // Takes back the object undone last, when there is one, and shows the page with it.
     virtual void redoLastObject() = 0;
 };

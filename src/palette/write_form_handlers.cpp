@@ -41,6 +41,7 @@ void TWriteForm::SelPenClick(Tool tool) {
     if (QAbstractButton* button = m_tools->button(storedValue(tool))) button->setChecked(true);
     drawing().DrawTool = tool;
     m_host.hideTextBox();
+    m_host.toolChosen();
     m_settings.SetPaletteMode(storedValue(tool));
 }
 

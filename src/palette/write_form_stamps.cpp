@@ -6,9 +6,27 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 
 namespace tv {
+
+namespace {
+
+// The stamp as the page shows it: the colour of its corner pixel transparent.
+QIcon stampIcon(const QImage& picture) {
+    QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = shown.pixel(0, 0);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (row[x] == background) row[x] = qRgba(0, 0, 0, 0);
+    }
+    return QIcon(QPixmap::fromImage(shown));
+}
+
+}  // namespace
 
 void TWriteForm::buildStampMenu() {
     mnuStump = new QMenu(this);
@@ -35,8 +53,12 @@ void TWriteForm::selStumpMouseUp(Qt::MouseButton) {
 
 void TWriteForm::mnuStumpPopup() {
     const QList<QAction*> items = m_stampItems->actions();
-    for (int slot = 0; slot < items.size(); ++slot)
-        items[slot]->setEnabled(!gml().StampPictures[static_cast<size_t>(slot)].isNull());
+    for (int slot = 0; slot < items.size(); ++slot) {
+        const QImage& picture = gml().StampPictures[static_cast<size_t>(slot)];
+        items[slot]->setEnabled(!picture.isNull());
+        // Each item shows its stamp beside its name, the background colour left out as on the page.
+        items[slot]->setIcon(picture.isNull() ? QIcon() : stampIcon(picture));
+    }
 }
 
 void TWriteForm::mniSt1Click(int slot) {

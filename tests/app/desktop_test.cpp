@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -335,6 +337,37 @@ TEST_F(Desktop, ACommittedTextIsDrawnAsItsReplayDrawsIt) {
     for (int y = 75; y < 130; ++y)
         for (int x = 160; x < 300; ++x) inkRightOfBox += (committed.pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_GT(inkRightOfBox, 20);
+}
+
+TEST_F(Desktop, TheEraserShowsItsSquareAndTheStampMenuItsPictures) {
+    writeSettings(600, 400);
+    QImage stamp(20, 10, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    stamp.setPixel(5, 5, qRgb(255, 0, 0));
+    ASSERT_TRUE(stamp.save(dataFolder() + QStringLiteral("2_STUMP.BMP"), "BMP"));
+    start(QDate(2002, 12, 10));
+    scribbleOn();
+    EXPECT_EQ(page().cursor().shape(), Qt::CrossCursor);
+    setTool(Tool::Eraser);
+    // The eraser's square is a twenty-fourth of the page each way, centred on the pointer.
+    ASSERT_EQ(page().cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(page().cursor().pixmap().size(), QSize(600 / 24, 400 / 24));
+    EXPECT_EQ(page().cursor().hotSpot(), QPoint(600 / 24 / 2, 400 / 24 / 2));
+    // A smaller window, a smaller square.
+    form().resize(form().width() - 120, form().height());
+    QApplication::processEvents();
+    EXPECT_EQ(page().cursor().pixmap().width(), page().clientWidth() / 24);
+    setTool(Tool::Line);
+    EXPECT_EQ(page().cursor().shape(), Qt::CrossCursor);
+
+    // The stamp menu shows the picture of each slot that has one.
+    TWriteForm& p = palette();
+    p.mnuStumpPopup();
+    const QList<QAction*> items = p.mnuStump->actions();
+    ASSERT_EQ(items.size(), 6);
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(items[slot]->icon().isNull(), slot != 2) << slot;
+    const QImage shown = items[2]->icon().pixmap(QSize(20, 10)).toImage();
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);  // the background left out, as on the page
 }
 
 TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
