@@ -106,7 +106,6 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
     resize(440, 360);
 
     // One search at a time: a search given up ends at the next text it looks at, before the next starts.
-    m_pool.setMaxThreadCount(1);
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
     m_pause->setInterval(250);
@@ -122,7 +121,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
 SearchPanel::~SearchPanel() {
     // The search thread posts its result to this window: it ends before the window goes.
     if (m_cancel) m_cancel->store(true);
-    m_pool.waitForDone();
+    if (m_worker.joinable()) m_worker.join();
 }
 
 void SearchPanel::open() {
@@ -160,19 +159,34 @@ void SearchPanel::textEdited() {
 void SearchPanel::startSearch() {
     const QString text = edFind->text();
     if (text.trimmed().isEmpty()) return;
+    if (m_cancel) m_cancel->store(true);
+    if (m_worker.joinable()) m_worker.join();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancel;
     const quint64 generation = ++m_generation;
     m_running = true;
     auto from = std::make_shared<const SearchSources>(sources ? sources() : SearchSources{});
-    m_pool.start([this, cancel, generation, text, from] {
+    // One search at a time: the one before is given up and ends at its next check.
+    m_worker = std::thread([this, cancel, generation, text, from] {
         const TextSearch search(text);
         FolderSearchResult result =
             searchFolder(from->dataFolder, search, from->layout, from->shown ? &*from->shown : nullptr, cancel.get());
         if (cancel->load()) return;
-        auto shared = std::make_shared<FolderSearchResult>(std::move(result));
-        QMetaObject::invokeMethod(this, [this, generation, shared] { showResult(generation, *shared); }, Qt::QueuedConnection);
+        {
+            const std::lock_guard<std::mutex> lock(m_resultLock);
+            m_result = Result{generation, std::move(result)};
+        }
+        QMetaObject::invokeMethod(this, "takeResult", Qt::QueuedConnection);
     });
+}
+
+void SearchPanel::takeResult() {
+    std::optional<Result> result;
+    {
+        const std::lock_guard<std::mutex> lock(m_resultLock);
+        result.swap(m_result);
+    }
+    if (result) showResult(result->generation, result->found);
 }
 
 void SearchPanel::showResult(quint64 generation, const FolderSearchResult& result) {

@@ -7,12 +7,13 @@
 #include "search/folder_search.h"
 
 #include <QPointer>
-#include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 class QLabel;
 class QLineEdit;
@@ -63,8 +64,18 @@ private:
     void activate(QListWidgetItem* item);
     void activateCurrent();
 
+    // The search thread hands its result over here, under the lock, and asks the window's thread
+    // to take it (the lock, not the event queue, is what orders the two threads' use of it).
+    Q_INVOKABLE void takeResult();
+    struct Result {
+        quint64 generation = 0;
+        FolderSearchResult found;
+    };
+
     QTimer* m_pause = nullptr;
-    QThreadPool m_pool;
+    std::thread m_worker;  // the latest search; one given up ends at its next check
+    std::mutex m_resultLock;
+    std::optional<Result> m_result;
     std::shared_ptr<std::atomic<bool>> m_cancel;  // the running search's
     quint64 m_generation = 0;
     bool m_running = false;

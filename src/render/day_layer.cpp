@@ -177,7 +177,8 @@ void PaintCalLine(Surface& canvas, int year, int month, const Band& band, bool p
     const KindTable kinds(ini);
     canvas.setBrushColor(0xFFFFFF);
     canvas.setBrushStyle(BrushStyle::Clear);
-    const QDate today = calWrt().Today.value_or(QDate::currentDate());
+    // The clock is read only when no date was given (value_or would read it every time).
+    const QDate today = calWrt().Today ? *calWrt().Today : QDate::currentDate();
     const bool todayShown = !printing && today.year() == year && today.month() == month;
     forEachDay(ini, year, month, band, [&](const DayCell& cell) {
         const KindColours& c = kinds[cell.kind];
