@@ -137,33 +137,36 @@ bool Dialogs::confirm(QWidget* parent, const QString& text, DefaultAnswer preset
     return dialogSeam().confirm(parent, text, preset) && !g_unattended;
 }
 
-std::optional<QColor> Dialogs::chooseColor(QWidget* parent, const QColor& initial) {
+namespace {
+
+// A common dialog: none while unattended; one closed because the program was asked to end meanwhile
+// counts as cancelled, whatever it held.
+template <typename Ask>
+auto chooseAttended(Ask&& ask) -> decltype(ask()) {
     if (g_unattended) return std::nullopt;
     HandlerScope scope;
-    auto chosen = dialogSeam().chooseColor(parent, initial);
-    return g_unattended ? std::nullopt : chosen;
+    auto chosen = ask();
+    if (g_unattended) return std::nullopt;
+    return chosen;
+}
+
+}  // namespace
+
+std::optional<QColor> Dialogs::chooseColor(QWidget* parent, const QColor& initial) {
+    return chooseAttended([&] { return dialogSeam().chooseColor(parent, initial); });
 }
 
 std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) {
-    if (g_unattended) return std::nullopt;
-    HandlerScope scope;
-    auto chosen = dialogSeam().chooseFont(parent, initial);
-    return g_unattended ? std::nullopt : chosen;
+    return chooseAttended([&] { return dialogSeam().chooseFont(parent, initial); });
 }
 
 std::optional<DialogSeam::TextFont> Dialogs::chooseTextFont(QWidget* parent, const QFont& initial,
                                                             const QColor& initialColor) {
-    if (g_unattended) return std::nullopt;
-    HandlerScope scope;
-    auto chosen = dialogSeam().chooseTextFont(parent, initial, initialColor);
-    return g_unattended ? std::nullopt : chosen;
+    return chooseAttended([&] { return dialogSeam().chooseTextFont(parent, initial, initialColor); });
 }
 
 std::optional<QString> Dialogs::chooseFolder(QWidget* parent, const QString& start) {
-    if (g_unattended) return std::nullopt;
-    HandlerScope scope;
-    auto chosen = dialogSeam().chooseFolder(parent, start);
-    return g_unattended ? std::nullopt : chosen;
+    return chooseAttended([&] { return dialogSeam().chooseFolder(parent, start); });
 }
 
 bool Dialogs::printerSetup(QWidget* parent, QPrinter& printer) {

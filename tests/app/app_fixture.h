@@ -10,11 +10,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tv::test {
+
+// Runs the event loop until `done` holds or `ms` pass; whether it held.
+bool waitFor(const std::function<bool()>& done, int ms = 5000);
 
 class AppFixture : public ::testing::Test {
 protected:

@@ -63,16 +63,6 @@ public:  // for the table of saves
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 struct SaveKind {
     const char* name;
     std::function<void(History&)> save;

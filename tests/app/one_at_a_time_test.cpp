@@ -159,16 +159,6 @@ const State kStates[] = {
      false, 0, QDate(2002, 12, 1), 1},
 };
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
     const State& state = kStates[std::get<0>(GetParam())];
     const Event event = std::get<1>(GetParam());

@@ -27,17 +27,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 class OrderlyEnd : public AppFixture {
 protected:
     void SetUp() override { writeSettings(800, 600); }

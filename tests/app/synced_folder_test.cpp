@@ -36,15 +36,6 @@ protected:
         form().show();
         QApplication::processEvents();
     }
-    bool waitFor(const std::function<bool()>& done, int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms) return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
 };
 
 TEST_F(SyncedFolder, TheMonthShownFollowsItsFileWithinThreeSeconds) {
