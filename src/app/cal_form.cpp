@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -210,6 +211,11 @@ void TCalForm::buildControls() {
 int TCalForm::topPanelHeight() const { return kTopPanelHeight; }
 
 void TCalForm::layoutControls() {
+    // No smaller than the button bar's buttons side by side (the picker's too while it is open) and a
+    // page that still holds its title and grid apart: below that they would overlap.
+    const int buttons = TopRPanel->layout() ? TopRPanel->layout()->minimumSize().width() : 0;
+    const QSize least(std::max(buttons + 137, 300), kTopPanelHeight + kStatusHeight + 160);
+    if (minimumSize() != least) setMinimumSize(least);
     const int w = width(), h = height();
     TopPanel->setGeometry(0, 0, w, kTopPanelHeight);
     const int leftWidth = 137;

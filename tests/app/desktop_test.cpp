@@ -370,6 +370,23 @@ TEST_F(Desktop, TheEraserShowsItsSquareAndTheStampMenuItsPictures) {
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);  // the background left out, as on the page
 }
 
+TEST_F(Desktop, TheWindowKeepsASizeAtWhichNothingOverlaps) {
+    writeSettings(600, 400);
+    start(QDate(2002, 12, 10));
+    form().resize(120, 80);
+    QApplication::processEvents();
+    EXPECT_GE(form().width(), form().minimumWidth());
+    EXPECT_GE(form().height(), form().minimumHeight());
+    EXPECT_GE(page().height(), 160);
+    // Every button of the left part of the bar ends before the right part begins.
+    for (QToolButton* b : form().TopRPanel->findChildren<QToolButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_LE(b->mapTo(&form(), QPoint(b->width(), 0)).x(), form().TopLPanel->x()) << b->objectName().toStdString();
+    }
+    for (QToolButton* b : form().TopLPanel->findChildren<QToolButton*>())
+        EXPECT_GE(b->mapTo(&form(), QPoint(0, 0)).x(), form().TopLPanel->x()) << b->objectName().toStdString();
+}
+
 TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
     start();
     const QImage first = pageImage();
