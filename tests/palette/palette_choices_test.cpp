@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QToolButton>
+#include <cmath>
 
 namespace tv::test {
 namespace {
@@ -308,6 +309,46 @@ TEST_F(PaletteTest, WindowIsTheFixedToolWindowWithItsHints) {
         QWidget* w = control(h.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->toolTip(), QString::fromUtf16(h.hint)) << h.name;
+    }
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// A swatch drawn at 100 %, 150 % and 200 %: its colour stays inside its black frame, and a white
+// one shows a grey edge inside the frame.
+TEST(ColorShapeTest, TheColourStaysInsideTheFrameAtEveryScale) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const int ref : {255, 16777215}) {
+            ColorShape swatch(ref, nullptr);
+            swatch.resize(17, 17);
+            const int side = static_cast<int>(std::ceil(17 * scale));
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            image.setDevicePixelRatio(scale);
+            swatch.render(&image);
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", colour " << ref);
+            const QRgb colour = colorFromRef(ref).rgb() & 0xFFFFFF;
+            // The outer ring of device pixels is the frame: black, never the swatch's colour.
+            for (int i = 0; i < side - 1; ++i) {
+                for (const QPoint p : {QPoint(i, 0), QPoint(0, i)}) {
+                    EXPECT_EQ(image.pixel(p) & 0xFFFFFF, 0u) << p.x() << "," << p.y();
+                }
+            }
+            EXPECT_EQ(image.pixel(side / 2, side / 2) & 0xFFFFFF, colour);
+            if (ref == 16777215) {
+                // Just inside the frame, within the next two pixels of the window: grey.
+                bool grey = false;
+                for (int x = 1; x < 1 + static_cast<int>(std::ceil(2 * scale)); ++x) {
+                    const QRgb c = image.pixel(x, side / 2) & 0xFFFFFF;
+                    grey = grey || (c != 0 && c != colour);
+                }
+                EXPECT_TRUE(grey);
+            }
+        }
     }
 }
 
