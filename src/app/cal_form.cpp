@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -80,6 +81,7 @@ void TCalForm::buildWindow(const std::function<void()>& beforeFonts) {
 TCalForm::~TCalForm() {
     // FormDestroy: the renderer and the log are unbound, then the settings are written by the store.
     m_logBound = false;
+    if (!m_refused) gml().KeepRefused = nullptr;  // a refused window never set it
     IniMain = nullptr;
     m_session.reset();
 }
@@ -342,6 +344,10 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
 
     m_session->bindLog(SaveString);
     m_logBound = true;
+    gml().KeepRefused = [](const QString& path) {
+        const QString kept = refusedFileName(path);
+        return QFile::rename(path, kept) ? kept : QString();
+    };
     bool drawn = false;
     guarded([&] {
         composeMonth();

@@ -124,9 +124,10 @@ std::optional<FileContents> TCalForm::loadMonthFile() {
     if (ahead && result == LoadResult::Loaded) m_readAheadRevision = gml().Revision;
     else m_readAhead.reset();
     if (result == LoadResult::Loaded) return read;
-    // The log now holds only its header and would replace the file at the next save. The refused file
-    // is kept under another name first, so nothing the user wrote is lost.
-    QFile::rename(CurrentDataFile, refusedFileName(CurrentDataFile));
+    // The log now holds only its header and would replace the file at the next save. A refused file
+    // was kept under another name before its message (KeepRefused); one that could not be read is
+    // moved now, so nothing the user wrote is lost.
+    if (QFileInfo::exists(CurrentDataFile)) QFile::rename(CurrentDataFile, refusedFileName(CurrentDataFile));
     return std::nullopt;
 }
 

@@ -26,6 +26,10 @@ inline constexpr const char* kLogTitle = "Tovimarelsky GML Data V1.1  by Kuv  20
 
 struct GmlState {
     ScribbleLines* store = nullptr;  // the bound line store: lines of CP932 bytes without line ends
+    // Keeps a refused month file aside before its message (the window sets it; a reader that only
+    // reads leaves files as they are): gives the name the file has now, or nothing when it could
+    // not be moved. The message then names both.
+    std::function<QString(const QString& path)> KeepRefused;
     int ObjectCount = 0;
     bool LogFull = false;
     StampImages StampPictures;  // empty where no picture file exists

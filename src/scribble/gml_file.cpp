@@ -138,9 +138,18 @@ LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileCon
     if (read) *read = file.contents;
     lines = std::move(file.lines);
     if (lines.size() < 2 || lines[1] != "#2") {
-        // The log is the new month's, empty, before anything can happen while the message is open.
+        // The log is the new month's, empty, before anything can happen while the message is open,
+        // and the file is kept aside under another name before anything could replace it.
         ResetScribbleLog();
-        showMessage(MessageIcon::Warning, QStringLiteral("データが不正で処理できません"));
+        QString text = QStringLiteral("データが不正で処理できません");
+        if (gml().KeepRefused) {
+            const QString kept = gml().KeepRefused(path);
+            if (!kept.isEmpty()) {
+                text += QStringLiteral("\r\n%1\r\nこのファイルは消さずに次の名前で残しました。\r\n%2")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
+            }
+        }
+        showMessage(MessageIcon::Warning, text);
         return LoadResult::BadMark;
     }
     return LoadResult::Loaded;

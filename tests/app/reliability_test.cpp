@@ -22,7 +22,13 @@ TEST_F(Reliability, RefusedMonthFileIsKeptAsideBeforeAnySave) {
     const QByteArray old("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#3\r\n!!\r\nA\r\n0\r\n1\r\n5_5\r\n!!\r\n");
     writeFile(monthFile(2002, 12), old);
     start();
-    ASSERT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("データが不正で処理できません")});
+    // The message names the file and where it was kept.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString said = dialogs.messages[0].second;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("データが不正で処理できません\r\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(monthFile(2002, 12) + QStringLiteral("\r\n"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(monthFile(2002, 12) + QStringLiteral(".refused"))) << said.toStdString();
+    EXPECT_EQ(readFile(monthFile(2002, 12) + QStringLiteral(".refused")), old);
     QTest::keyClick(&form(), Qt::Key_PageDown);
     EXPECT_EQ(readFile(monthFile(2002, 12) + QStringLiteral(".refused")), old);
     EXPECT_FALSE(QFile::exists(monthFile(2002, 12)));  // nothing was drawn since
@@ -120,7 +126,9 @@ TEST_F(Reliability, ARefusedMonthFileReadAheadIsKeptAsideAsAnyOther) {
     writeFile(monthFile(2003, 1), file);
     start();
     QTest::keyClick(&form(), Qt::Key_PageDown);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("データが不正で処理できません")});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].second.startsWith(QStringLiteral("データが不正で処理できません")));
+    EXPECT_TRUE(dialogs.messages[0].second.endsWith(monthFile(2003, 1) + QStringLiteral(".refused")));
     EXPECT_EQ(gml().ObjectCount, 0);
     EXPECT_EQ(readFile(monthFile(2003, 1) + QStringLiteral(".refused")), file);
 }
