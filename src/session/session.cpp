@@ -39,7 +39,13 @@ void Session::loadSettings() {
         if (m_options.settingsFile.isEmpty()) m_settings.SetFileName(resolved);
         try {
             m_settings.LoadSettings();
-            if (!m_settings.FileFound && m_options.defaultStyleWithoutFile) applyDefaultStyle(m_settings);
+            if (!m_settings.FileFound && m_options.defaultStyleWithoutFile) {
+                // As the shipped settings file gives it: the default style, and the window at the
+                // size a settings file without a window section gives (fitted to the screen later).
+                applyDefaultStyle(m_settings);
+                m_settings.SetFormWidth(841);
+                m_settings.SetFormHeight(594);
+            }
         } catch (...) {
             error = std::current_exception();
         }

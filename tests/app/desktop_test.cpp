@@ -2,6 +2,7 @@
 // window's keys from the palette, clearing a month that can be undone, and the first start without a
 // settings file.
 #include "app_fixture.h"
+#include "dialogs/window_place.h"
 
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -391,6 +392,10 @@ TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
     start();
     const QImage first = pageImage();
     const QSize size = first.size();
+    // The window as the shipped settings give it: the standard 841 x 594, fitted into the screen.
+    const QSize windowSize = form().size();
+    EXPECT_EQ(windowSize, fittedSize(form().pos(), QSize(841, 594)));
+    EXPECT_GT(windowSize.width(), 400);
     stop();
     // The settings file written at the end holds the default style, and gives the same page.
     const QByteArray ini = readFile(iniPath());
@@ -410,9 +415,11 @@ TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
     EXPECT_EQ(pageImage(), first);
     stop();
 
-    // A settings file that holds no style gives the bare page, unlike the first start.
+    // A settings file that holds no style gives the bare page, unlike the first start (at the same
+    // window size).
     QFile::remove(iniPath());
-    writeFile(iniPath(), QByteArray("[Form]\r\nleft=0\r\ntop=64\r\nwidth=400\r\nheight=300\r\n"));
+    writeFile(iniPath(), QStringLiteral("[Form]\r\nleft=0\r\ntop=64\r\nwidth=%1\r\nheight=%2\r\n")
+                             .arg(windowSize.width()).arg(windowSize.height()).toLatin1());
     start();
     ASSERT_EQ(pageImage().size(), size);
     EXPECT_NE(pageImage(), first);

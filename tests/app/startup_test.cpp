@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "dialogs/window_place.h"
 
 #include "common/cp932.h"
 #include "palette/drawing_state.h"
@@ -186,8 +187,8 @@ TEST_F(Startup, FirstRunWithoutSettingsLeavesAFileWithAllKeys) {
         QDir(home).removeRecursively();
         if (c.dataFolderBeside) QDir().mkpath(dataFolder());
         start();
-        EXPECT_EQ(form().width(), 400);
-        EXPECT_EQ(form().height(), 300);
+        // The window as the shipped settings give it: 841 x 594, fitted into the screen.
+        EXPECT_EQ(form().size(), fittedSize(form().pos(), QSize(841, 594)));
         EXPECT_EQ(form().dataFolder(), c.dataFolder);
         stop();
         ProfileFile ini;
