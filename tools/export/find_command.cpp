@@ -1,5 +1,7 @@
 #include "find_command.h"
 
+#include "export_places.h"
+
 #include "common/errors.h"
 #include "search/folder_search.h"
 #include "session/session.h"
@@ -36,21 +38,12 @@ namespace {
 constexpr int kHits = 0, kNoHits = 1, kTrouble = 2;
 
 int find(const ExportOptions& options) {
-    if (!options.settingsFile.isEmpty() && !QFileInfo(options.settingsFile).isFile()) {
-        printLine(stderr, QStringLiteral("設定ファイルがありません: %1").arg(options.settingsFile));
-        return kTrouble;
-    }
-    if (!options.dataFolder.isEmpty() && !QFileInfo(options.dataFolder).isDir()) {
-        printLine(stderr, QStringLiteral("データフォルダがありません: %1").arg(options.dataFolder));
+    if (const QString missing = missingPlace(options); !missing.isEmpty()) {
+        printLine(stderr, missing);
         return kTrouble;
     }
     // The window's settings and data folder, found as the pages' export finds them, only read.
-    SessionOptions start;
-    start.programFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tovimarelsky");
-    start.settingsFile = options.settingsFile;
-    start.dataFolder = options.dataFolder;
-    start.saveSettings = false;
-    Session session(std::move(start));
+    Session session(readOnlySession(options));
     session.loadSettings();
     if (!session.placeError().isEmpty()) {
         printLine(stderr, session.placeError());

@@ -3,6 +3,7 @@
 // It reads the settings file and the data folder of the window and writes into neither, nor anywhere
 // else but its output.
 #include "export_options.h"
+#include "export_places.h"
 #include "find_command.h"
 #include "export_versions.h"
 
@@ -236,22 +237,11 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
 }
 
 int run(const ExportOptions& options) {
-    if (!options.settingsFile.isEmpty() && !QFileInfo(options.settingsFile).isFile()) {
-        printErr(QStringLiteral("設定ファイルがありません: %1").arg(options.settingsFile));
+    if (const QString missing = missingPlace(options); !missing.isEmpty()) {
+        printErr(missing);
         return Failed;
     }
-    if (!options.dataFolder.isEmpty() && !QFileInfo(options.dataFolder).isDir()) {
-        printErr(QStringLiteral("データフォルダがありません: %1").arg(options.dataFolder));
-        return Failed;
-    }
-    // The window's settings and data folder (beside this program, or the user's folders; the shared
-    // data installed with the program until the window has made them), only read: the store must
-    // never write its file back.
-    SessionOptions start;
-    start.programFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tovimarelsky");
-    start.settingsFile = options.settingsFile;
-    start.dataFolder = options.dataFolder;
-    start.saveSettings = false;
+    SessionOptions start = readOnlySession(options);
     // Today's mark from one reading of the clock: the pages are drawn on several threads, and asking
     // the system for the local date makes the C library read the time zone again, which is not
     // safe on several threads at once (and a run across midnight would mark two days).
