@@ -59,6 +59,14 @@ void AppFixture::start(QDate today) {
     QApplication::processEvents();
 }
 
+void AppFixture::startWithDelay(int delayMs) {
+    StartOptions options{programFile(), QDate(2002, 12, 10)};
+    options.backgroundSaveDelayMs = delayMs;
+    m_windows = std::make_unique<AppWindows>(options);
+    form().show();
+    QApplication::processEvents();
+}
+
 void AppFixture::stop() {
     if (!m_windows) return;
     if (!form().refused()) form().close();

@@ -38,6 +38,8 @@ protected:
 
     // Starts the windows; today is fixed so the month shown is known.
     void start(QDate today = QDate(2002, 12, 10));
+    // The same, with the background save waiting `delayMs` after the log's last change.
+    void startWithDelay(int delayMs);
     void stop();  // closes the main window and destroys the windows, as the program's end does
 
     TCalForm& form() { return m_windows->main(); }

@@ -29,14 +29,8 @@ public:  // for the table of saves
     using AppFixture::form;
     using AppFixture::readFile;
     using AppFixture::stop;
+    using AppFixture::startWithDelay;
 
-    void startWithDelay(int delayMs) {
-        StartOptions options{programFile(), QDate(2002, 12, 10)};
-        options.backgroundSaveDelayMs = delayMs;
-        m_windows = std::make_unique<AppWindows>(options);
-        form().show();
-        QApplication::processEvents();
-    }
     QString december() const { return monthFile(2002, 12); }
     std::vector<QByteArray> versionContents() const {
         std::vector<QByteArray> contents;

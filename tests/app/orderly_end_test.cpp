@@ -31,13 +31,6 @@ class OrderlyEnd : public AppFixture {
 protected:
     void SetUp() override { writeSettings(800, 600); }
 
-    void startWithDelay(int delayMs) {
-        StartOptions options{programFile(), QDate(2002, 12, 10)};
-        options.backgroundSaveDelayMs = delayMs;
-        m_windows = std::make_unique<AppWindows>(options);
-        form().show();
-        QApplication::processEvents();
-    }
     void move(QPoint p) {
         QMouseEvent e(QEvent::MouseMove, p, page().mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&page(), &e);

@@ -29,13 +29,7 @@ QByteArray dot(int color) {
 class SyncedFolder : public AppFixture {
 protected:
     void SetUp() override { writeSettings(640, 480); }
-    void startFast() {
-        StartOptions options{programFile(), QDate(2002, 12, 10)};
-        options.backgroundSaveDelayMs = 100;
-        m_windows = std::make_unique<AppWindows>(options);
-        form().show();
-        QApplication::processEvents();
-    }
+    void startFast() { startWithDelay(100); }
 };
 
 TEST_F(SyncedFolder, TheMonthShownFollowsItsFileWithinThreeSeconds) {
