@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <functional>
 
 namespace tv::exporter {
 namespace {
@@ -23,6 +24,25 @@ bool parsePositive(const QString& text, int max, int& out) {
     return out >= 1 && out <= max;
 }
 
+// --sheet and --planner: the year on one sheet (into --pdf), or the planner into its own file.
+bool checkYearDocument(ExportOptions& options, const std::function<bool(const char*)>& given, QString& error) {
+    options.sheet = given("sheet");
+    if (!given("year") || options.sheet == given("planner")) {
+        error = QStringLiteral("--sheet and --planner each go with one --year, not with each other");
+        return false;
+    }
+    if (given("versions") || given("version") || given("png") || given("size") || given("jobs")) {
+        error = QStringLiteral("--sheet and --planner write PDF pages: no --png, --size, --jobs, --versions or --version");
+        return false;
+    }
+    if (options.sheet != given("pdf")) {
+        error = options.sheet ? QStringLiteral("--sheet writes the sheet into --pdf OUT.pdf: give --pdf")
+                              : QStringLiteral("--planner names its own file: it takes no --pdf");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString usageText() {
@@ -30,6 +50,8 @@ QString usageText() {
         "Usage: tovimarelsky-export (--month YYYY-MM | --year YYYY) (--pdf OUT.pdf | --png OUT_DIR)\n"
         "                           [--settings FILE] [--data DIR] [--size WxH] [--dpi N]\n"
         "                           [--paper A4|A3|Letter] [--portrait] [--jobs N] [--version N]\n"
+        "       tovimarelsky-export --year YYYY (--sheet --pdf OUT.pdf | --planner OUT.pdf)\n"
+        "                           [--settings FILE] [--data DIR] [--dpi N] [--paper A4|A3|Letter] [--portrait]\n"
         "       tovimarelsky-export --month YYYY-MM --versions [--settings FILE] [--data DIR]\n"
         "       tovimarelsky-export --find TEXT [--settings FILE] [--data DIR]\n"
         "\n"
@@ -40,6 +62,10 @@ QString usageText() {
         "  --year YYYY        the twelve months of a year\n"
         "  --pdf OUT.pdf      one PDF page per month, drawn as the program prints (margins 10 mm)\n"
         "  --png OUT_DIR      one picture per month, MEPOyyyymm.png, as the window shows it\n"
+        "  --sheet            with --year and --pdf: the twelve months on one sheet under the year\n"
+        "  --planner OUT.pdf  with --year: the year sheet, then the twelve month pages; each month of\n"
+        "                     the sheet links to its page, a page's title back to the sheet, its\n"
+        "                     ◀ ▶ to the months beside it; bookmarks list the year and its months\n"
         "  --settings FILE    settings file (default: the program's, as the window finds it)\n"
         "  --data DIR         data folder (default: the settings' DataFolder, else the program's)\n"
         "  --size WxH         PNG size in pixels (default: the picture size of the saved window)\n"
@@ -70,12 +96,13 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         QStringLiteral("month"), QStringLiteral("year"), QStringLiteral("pdf"),  QStringLiteral("png"),
         QStringLiteral("settings"), QStringLiteral("data"), QStringLiteral("size"), QStringLiteral("dpi"),
         QStringLiteral("paper"), QStringLiteral("jobs"), QStringLiteral("find"),
-        QStringLiteral("version")};
+        QStringLiteral("version"), QStringLiteral("planner")};
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QString& name : withValue) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     parser.addOption(QCommandLineOption(QStringLiteral("portrait")));
     parser.addOption(QCommandLineOption(QStringLiteral("versions")));
+    parser.addOption(QCommandLineOption(QStringLiteral("sheet")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
 
     // The parser's own texts name the option in quotes; ours say what is wrong in the tool's words.
@@ -171,6 +198,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             options.jobs = jobs;
         } else if (name == QStringLiteral("--find")) {
             options.find = value;
+        } else if (name == QStringLiteral("--planner")) {
+            options.plannerFile = value;
         } else if (name == QStringLiteral("--version")) {
             options.version = value;
         } else if (name == QStringLiteral("--paper")) {
@@ -189,7 +218,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
     if (options.find) {
         // A search reads the settings and the data folder only; it writes no pages.
         for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs",
-                                 "versions", "version"}) {
+                                 "versions", "version", "sheet", "planner"}) {
             if (given(page)) {
                 error = QStringLiteral("--%1 does not go with --find").arg(QString::fromLatin1(page));
                 return std::nullopt;
@@ -203,6 +232,10 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     const bool pdf = given("pdf"), png = given("png");
+    if (given("sheet") || given("planner")) {
+        if (!checkYearDocument(options, given, error)) return std::nullopt;
+        return options;
+    }
     if ((given("versions") || given("version")) && !month) {
         error = QStringLiteral("--versions and --version apply to one --month");
         return std::nullopt;

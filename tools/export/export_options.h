@@ -30,6 +30,8 @@ struct ExportOptions {
     std::optional<QString> find;     // set: the texts written in any month are searched instead
     bool listVersions = false;       // list the month's versions instead of writing pages
     QString version;                 // write this version of the month (number as listed, or file name)
+    bool sheet = false;              // the year on one sheet (with --pdf)
+    QString plannerFile;             // set: the planner PDF of the year
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "export_places.h"
 #include "find_command.h"
 #include "export_versions.h"
+#include "year_export.h"
 
 #include "common/cp932.h"
 #include "common/errors.h"
@@ -295,6 +296,8 @@ int run(const ExportOptions& options) {
         logs.push_back(store);
     }
     const PageScribbles scribbles = session.scribbles();
+    if (options.sheet || !options.plannerFile.isEmpty())
+        return writeYearDocument(options, logs, scribbles, savedPictureSize(session.settings()));
     return options.pdfFile.isEmpty()
                ? writePngs(options, logs, names, store, scribbles, options.size.value_or(savedPictureSize(session.settings())))
                : writePdf(options, logs, scribbles, savedPictureSize(session.settings()));
