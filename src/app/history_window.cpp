@@ -65,7 +65,7 @@ HistoryWindow::HistoryWindow(const QString& monthFile, int year, int month, QSiz
                              const PageScribbles& stamps, QWidget* parent)
     : QDialog(parent), m_year(year), m_month(month), m_pageSize(pageSize.isEmpty() ? QSize(841, 594) : pageSize),
       m_stamps(stamps),
-      m_versions(listVersions(monthFile)) {
+      m_listing(readVersions(monthFile)), m_versions(m_listing.versions) {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(QStringLiteral("履歴 - %1年%2月").arg(year).arg(month));
 
@@ -111,6 +111,12 @@ HistoryWindow::HistoryWindow(const QString& monthFile, int year, int month, QSiz
 
 void HistoryWindow::fillList() {
     m_logs.clear();
+    if (!m_listing.problem.isEmpty()) {
+        // A versions folder that cannot be read is named: the month may well have versions there.
+        m_preview->setText(m_listing.problem);
+        m_preview->setWordWrap(true);
+        return;
+    }
     if (m_versions.empty()) {
         m_preview->setText(QStringLiteral("この月の版はまだありません。"));
         return;

@@ -47,6 +47,7 @@ private:
     int m_month;
     QSize m_pageSize;
     PageScribbles m_stamps;  // the stamps only; each version brings its own lines
+    VersionListing m_listing;
     std::vector<MonthVersion> m_versions;
     std::vector<ScribbleLines> m_logs;  // each version's lines; empty where it could not be read
     QString m_chosen;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -95,10 +96,26 @@ bool SaveScribbleLog(const QString& path, FileContents* written) {
     if (write.versionFailed) reportVersionNotKept(path);
     if (write.written) {
         if (written) *written = contentsOf(bytes.constData(), bytes.size());
+        if (write.versionsRemovedForRoom > 0) {
+            showMessage(MessageIcon::Information,
+                        QStringLiteral("ディスクの空き容量が足りなかったため、古い版を %1 個削除して保存しました。"
+                                       "\r\n各月の新しい %2 個の版は残っています。")
+                            .arg(write.versionsRemovedForRoom)
+                            .arg(kKeepWhenFull));
+        }
         return true;
     }
 
-    showMessage(MessageIcon::Error, QStringLiteral("ファイルの保存に失敗しました。\r\n") + path);
+    // What failed, why, and what is as it was: the file keeps its old content (or stays missing).
+    QString text = QStringLiteral("ファイルの保存に失敗しました。\r\n") + path;
+    if (write.trouble != WriteTrouble::None) text += QStringLiteral("\r\n") + writeTroubleText(write.trouble);
+    if (!write.error.isEmpty()) text += QStringLiteral("\r\n(%1)").arg(write.error);
+    if (write.versionsRemovedForRoom > 0) {
+        text += QStringLiteral("\r\n空きを作るため古い版を %1 個削除しましたが、まだ足りません。").arg(write.versionsRemovedForRoom);
+    }
+    text += QFileInfo::exists(path) ? QStringLiteral("\r\nファイルは前に保存した内容のまま残っています。")
+                                    : QStringLiteral("\r\nファイルはまだ作られていません。");
+    showMessage(MessageIcon::Error, text);
     const QString folder = folderOf(path);
     if (!folder.isEmpty() && !QDir(folder).exists()) {
         showMessage(MessageIcon::Error,

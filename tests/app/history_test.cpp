@@ -7,7 +7,9 @@
 #include "scribble/gml.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -152,6 +154,48 @@ TEST_F(History, TheWindowListsTheVersionsAndARestoreCanBeUndone) {
     EXPECT_EQ(gml().ObjectCount, 0);
     EXPECT_EQ(versionContents(), (std::vector<QByteArray>{twoObjects, kHeaderBytes, twoObjects, kOneBox}));
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join("\n").toStdString();
+}
+
+// The clock set back thirty days between two saves: the window lists the versions in the order they
+// were kept, the newest first, whatever their times say.
+TEST_F(History, TheWindowListsInTheOrderKeptNotByTheClock) {
+    writeFile(december(), kOneBox);
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    setVersionClock([&clock] { return clock; });
+    start();
+    scribbleOn();
+    click(300, 200);
+    key(Qt::Key_PageDown);  // one box kept
+    key(Qt::Key_PageUp);
+    clock = clock.addDays(-30);
+    click(320, 220);
+    key(Qt::Key_PageDown);  // two objects kept, under the clock set back
+    key(Qt::Key_PageUp);
+    const QString wrongDay = clock.toLocalTime().toString(QStringLiteral("yyyy/MM/dd"));
+    withHistoryWindow([&](HistoryWindow& window) {
+        ASSERT_EQ(window.list()->count(), 2);
+        const QString newest = window.list()->item(0)->text();
+        EXPECT_TRUE(newest.contains(QStringLiteral("オブジェクト 2 個"))) << newest.toStdString();
+        EXPECT_TRUE(newest.startsWith(wrongDay)) << newest.toStdString();
+        EXPECT_TRUE(window.list()->item(1)->text().contains(QStringLiteral("オブジェクト 1 個")));
+    });
+    setVersionClock({});
+}
+
+// A versions folder that is a file: the window names it rather than saying there are no versions.
+TEST_F(History, AVersionsFolderThatIsAFileIsNamed) {
+    writeFile(december(), kOneBox);
+    const QString blocked = QFileInfo(december()).path() + QStringLiteral("/.versions");
+    writeFile(blocked, "not a folder");
+    start();
+    withHistoryWindow([&](HistoryWindow& window) {
+        EXPECT_EQ(window.list()->count(), 0);
+        EXPECT_FALSE(window.restoreButton()->isEnabled());
+        EXPECT_TRUE(window.preview()->text().contains(QStringLiteral("版のフォルダがファイルになっている")))
+            << window.preview()->text().toStdString();
+        EXPECT_TRUE(window.preview()->text().contains(QDir::toNativeSeparators(blocked)));
+    });
+    EXPECT_EQ(readFile(december()), kOneBox);
 }
 
 TEST_F(History, ClosingTheWindowChangesNothing) {

@@ -1,6 +1,7 @@
 // Saves keep the content they replace once, unchanged saves keep nothing, versions never collide,
 // a copy stands in where links are impossible, and a restore can be undone.
 #include "history/versions.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tv::test {
 namespace {
@@ -72,7 +74,7 @@ TEST_F(VersionsTest, VersionsKeptInTheSameMillisecondSortAndDoNotCollide) {
     ASSERT_FALSE(a.isEmpty());
     ASSERT_FALSE(b.isEmpty());
     EXPECT_NE(a, b);
-    EXPECT_LT(QFileInfo(a).fileName(), QFileInfo(b).fileName()) << "names sort by time, then by number";
+    EXPECT_LT(QFileInfo(a).fileName(), QFileInfo(b).fileName()) << "the second takes the next sequence";
     const std::vector<MonthVersion> listed = listVersions(month);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].path, b);
@@ -154,6 +156,101 @@ TEST_F(VersionsTest, OtherFilesInTheFolderAreNotListed) {
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(versionContents(), std::vector<QByteArray>{"a"});
+}
+
+// A versions folder that is a file, or that may not be read, is named, never taken for a month
+// without versions; the saves still write the month.
+TEST_F(VersionsTest, AVersionsFolderThatCannotBeReadIsNamed) {
+    struct Case {
+        const char* what;
+        QString blocked;  // the path named
+        bool asFolder;    // a folder that may not be read, rather than a file
+    } cases[] = {
+        {".versions is a file", dir.filePath(".versions"), false},
+        {"the month's folder is a file", dir.filePath(".versions/MEPO200210"), false},
+        {"the month's folder may not be read", dir.filePath(".versions/MEPO200210"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asFolder && geteuid() == 0) continue;  // root reads folders whatever their bits say
+        QDir(dir.filePath(".versions")).removeRecursively();
+        QFile::remove(dir.filePath(".versions"));
+        QFile::remove(month);
+        save("a");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.blocked).path()));
+        if (c.asFolder) {
+            ASSERT_TRUE(QDir().mkpath(c.blocked));
+            QFile::setPermissions(c.blocked, QFileDevice::WriteOwner);
+        } else {
+            QFile blocker(c.blocked);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const VersionListing listing = readVersions(month);
+        EXPECT_TRUE(listing.versions.empty());
+        EXPECT_TRUE(listing.problem.contains(QDir::toNativeSeparators(c.blocked))) << listing.problem.toStdString();
+        EXPECT_TRUE(listing.problem.contains(c.asFolder ? QStringLiteral("権限") : QStringLiteral("ファイルになっている")))
+            << listing.problem.toStdString();
+        const MonthWrite w = writeMonthFile(month, "b");
+        EXPECT_TRUE(w.written);
+        EXPECT_TRUE(w.versionFailed);
+        EXPECT_EQ(readBytes(month), "b");
+        if (c.asFolder) QFile::setPermissions(c.blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QDir(dir.filePath(".versions")).removeRecursively();
+    QFile::remove(dir.filePath(".versions"));
+    EXPECT_TRUE(readVersions(month).problem.isEmpty()) << "no versions folder yet is no problem";
+}
+
+// A data folder on a small file system that fills up. Versions of two months take most of it: a save
+// that finds no room removes the oldest versions beyond each month's newest few and is written; a
+// save too large for any room that could be made fails, names the full disk, and leaves the file and
+// the newest versions as they were; a read-only file system is named as such.
+TEST(FullDisk, OldVersionsMakeRoomAndTheNewestFewStay) {
+    SmallDisk disk(400);
+    if (!disk.isValid()) GTEST_SKIP() << disk.why().toStdString();
+    const QString june = disk.path() + "/MEPO202606.DAT", july = disk.path() + "/MEPO202607.DAT";
+    const auto bytes = [](char c, int kilobytes) { return QByteArray(kilobytes * 1024, c); };
+    const auto versionsOf = [](const QString& month) { return static_cast<int>(listVersions(month).size()); };
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    setVersionClock([&clock] { return clock = clock.addSecs(60); });
+    for (char c : {'a', 'b', 'c', 'd', 'e', 'f'}) ASSERT_TRUE(writeMonthFile(june, bytes(c, 30)).written);
+    for (char c : {'a', 'b', 'c', 'd', 'e'}) ASSERT_TRUE(writeMonthFile(july, bytes(c, 30)).written);
+    ASSERT_EQ(versionsOf(june), 5);
+    ASSERT_EQ(versionsOf(july), 4);
+    ASSERT_TRUE(disk.fillLeaving(10 * 1024));
+
+    MonthWrite w = writeMonthFile(june, bytes('N', 30));
+    EXPECT_TRUE(w.written) << w.error.toStdString();
+    EXPECT_EQ(w.versionsRemovedForRoom, 2) << "june's two oldest, kept before any of july's";
+    EXPECT_FALSE(w.versionFailed);
+    EXPECT_EQ(versionsOf(june), 4);
+    EXPECT_EQ(versionsOf(july), 4);
+    QFile file(june);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes('N', 30));
+    file.close();
+
+    ASSERT_TRUE(disk.fillLeaving(0));
+    w = writeMonthFile(july, bytes('M', 200));
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.trouble, WriteTrouble::NoSpace);
+    EXPECT_EQ(w.versionsRemovedForRoom, 2) << "one of june's and one of july's, beyond their newest three";
+    EXPECT_EQ(versionsOf(june), kKeepWhenFull);
+    EXPECT_EQ(versionsOf(july), kKeepWhenFull);
+    file.setFileName(july);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes('e', 30)) << "the file as it was";
+    file.close();
+    EXPECT_EQ(QDir(disk.path()).entryList({"MEPO*.DAT.*"}, QDir::Files | QDir::Hidden), QStringList{})
+        << "no temporary file left";
+
+    disk.unfill();
+    ASSERT_TRUE(disk.setReadOnly(true));
+    w = writeMonthFile(july, bytes('R', 1));
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.trouble, WriteTrouble::ReadOnly);
+    EXPECT_TRUE(disk.setReadOnly(false));
+    setVersionClock({});
 }
 
 }  // namespace

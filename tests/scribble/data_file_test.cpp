@@ -20,6 +20,14 @@ const QString kBadData = QStringLiteral("データが不正で処理できませ
 
 using DataFileTest = ScribbleTest;
 
+// The failed save's message: the file, the cause in words, the system's own words, and what became
+// of the file.
+bool saysSaveFailed(const QString& text, const QString& file, const QString& cause, bool fileThere) {
+    return text.startsWith(kSaveFailed + file + QStringLiteral("\r\n") + cause + QStringLiteral("\r\n(")) &&
+           text.endsWith(fileThere ? QStringLiteral("ファイルは前に保存した内容のまま残っています。")
+                                   : QStringLiteral("ファイルはまだ作られていません。"));
+}
+
 TEST_F(DataFileTest, HeaderOnlyLogIsSavedAsThreeCrLfLines) {
     const QString file = path("MEPO200210.DAT");
     ASSERT_TRUE(SaveScribbleLog(file));
@@ -110,7 +118,9 @@ TEST_F(DataFileTest, SaveIntoAMissingFolderNamesTheFileAndTheFolder) {
     const QString file = folder + "/MEPO200210.DAT";
     EXPECT_FALSE(SaveScribbleLog(file));
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0], std::make_pair(MessageIcon::Error, kSaveFailed + file));
+    EXPECT_EQ(dialogs.messages[0].first, MessageIcon::Error);
+    EXPECT_TRUE(saysSaveFailed(dialogs.messages[0].second, file, QStringLiteral("保存先のフォルダがありません。"), false))
+        << dialogs.messages[0].second.toStdString();
     EXPECT_EQ(dialogs.messages[1], std::make_pair(MessageIcon::Error, kNoFolder + folder));
     EXPECT_FALSE(QFileInfo::exists(folder));  // the folder is never created here
     EXPECT_EQ(store, kHeader);
@@ -121,7 +131,10 @@ TEST_F(DataFileTest, SaveUnderARegularFileFailsWithBothMessages) {
     writeBytes(notAFolder, "keep");
     const QString file = notAFolder + "/MEPO200210.DAT";
     EXPECT_FALSE(SaveScribbleLog(file));
-    EXPECT_EQ(dialogs.messageTexts(), (QStringList{kSaveFailed + file, kNoFolder + notAFolder}));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(saysSaveFailed(dialogs.messages[0].second, file, QStringLiteral("保存先のフォルダがありません。"), false))
+        << dialogs.messages[0].second.toStdString();
+    EXPECT_EQ(dialogs.messages[1].second, kNoFolder + notAFolder);
     EXPECT_EQ(readBytes(notAFolder), "keep");
 }
 
@@ -140,7 +153,9 @@ TEST_F(DataFileTest, SaveIntoAReadOnlyFolderOrFileKeepsTheOldFile) {
     for (const QString& file : {inLockedFolder, lockedFile}) {
         dialogs.messages.clear();
         EXPECT_FALSE(SaveScribbleLog(file));
-        EXPECT_EQ(dialogs.messageTexts(), QStringList{kSaveFailed + file});  // the folder exists: one message
+        ASSERT_EQ(dialogs.messages.size(), 1u);  // the folder exists: one message
+        EXPECT_TRUE(saysSaveFailed(dialogs.messages[0].second, file, QStringLiteral("保存先に書き込む権限がありません。"), true))
+            << dialogs.messages[0].second.toStdString();
         EXPECT_EQ(readBytes(file), "old contents\r\n");
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -161,7 +176,8 @@ TEST_F(DataFileTest, SaveThatRunsOutOfRoomKeepsTheOldFile) {
         rlimit limit{64, 64};
         setrlimit(RLIMIT_FSIZE, &limit);
         const bool saved = SaveScribbleLog(file);
-        const bool told = dialogs.messageTexts() == QStringList{kSaveFailed + file};
+        const bool told = dialogs.messages.size() == 1 &&
+                          saysSaveFailed(dialogs.messages[0].second, file, QStringLiteral("書き込みでエラーが起きました。"), true);
         _exit(!saved && told ? 0 : 1);
     }
     int status = 0;
