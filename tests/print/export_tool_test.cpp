@@ -34,6 +34,17 @@ ToolRun runExport(const QStringList& arguments, const QString& program = exportP
     return r;
 }
 
+// The tool's one voice: each line on standard error starts with its name and speaks Japanese.
+void expectOneVoice(const ToolRun& r) {
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("tovimarelsky-export: "))) << line.toStdString();
+        EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+            << "not in Japanese: " << line.toStdString();
+    }
+}
+
 // Every file below a folder with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;
@@ -185,14 +196,29 @@ TEST_F(ExportToolTest, HelpAndBadArguments) {
          QStringLiteral("1")},
         {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--versions"), QStringLiteral("--png"), out},
         {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--version")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--version"),
+         QStringLiteral("0")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--version=-1")},
+        {QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out, QStringLiteral("--version"),
+         QStringLiteral("1.5")},
+        {QStringLiteral("--find"), QString()},
     };
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const ToolRun r = runExport(args);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:")));
+        expectOneVoice(r);
+        EXPECT_TRUE(r.err.endsWith(QStringLiteral("使い方は tovimarelsky-export --help で表示します。\n"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Usage:"))) << "one language in a run";
     }
     EXPECT_FALSE(QFileInfo::exists(out));
+    // What is wrong, in the words of the option.
+    const ToolRun month = runExport({QStringLiteral("--month"), QStringLiteral("2026-13"), QStringLiteral("--png"), out});
+    EXPECT_TRUE(month.err.startsWith(QStringLiteral("tovimarelsky-export: --month には年と月を YYYY-MM の形で"))) << month.err.toStdString();
+    EXPECT_TRUE(month.err.contains(QStringLiteral("2026-13")));
+    const ToolRun empty = runExport({QStringLiteral("--find"), QString()});
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("空の文字列は探せません"))) << empty.err.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("Exit status: 0 done; 1 nothing found")));
 }
 
 TEST_F(ExportToolTest, PngMatchesTheWindowPixelForPixel) {
@@ -268,10 +294,35 @@ TEST_F(ExportToolTest, VersionsAreListedAndOneIsWrittenAsItWas) {
     EXPECT_GT(QFileInfo(out + QStringLiteral(".pdf")).size(), 0);
 
     const ToolRun missing = runExport(common + QStringList{QStringLiteral("--png"), out, QStringLiteral("--version"),
-                                                           QStringLiteral("3")});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_FALSE(missing.err.isEmpty());
+                                                           QStringLiteral("999")});
+    EXPECT_EQ(missing.exitCode, 2);
+    expectOneVoice(missing);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("版 999 はありません"))) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
+
+    // A month without versions lists nothing and says so by its status, as --find does.
+    const QStringList november{QStringLiteral("--month"), QStringLiteral("2002-11"), QStringLiteral("--settings"),
+                               settings, QStringLiteral("--data"), data, QStringLiteral("--versions")};
+    const ToolRun none = runExport(november);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+
+    // A versions folder that is a file is named, with the status of an unusable place.
+    const QString blocked = data + QStringLiteral(".versions/MEPO200211");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral(".versions")));
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const QStringList& args :
+         {november, QStringList{november.mid(0, 6)} + QStringList{QStringLiteral("--png"), out, QStringLiteral("--version"),
+                                                                  QStringLiteral("1")}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const ToolRun broken = runExport(args);
+        EXPECT_EQ(broken.exitCode, 2);
+        expectOneVoice(broken);
+        EXPECT_TRUE(broken.err.contains(QDir::cleanPath(blocked))) << broken.err.toStdString();
+    }
+    QFile::remove(blocked);
 }
 
 TEST_F(ExportToolTest, YearPdfHasTwelvePagesWithTheirScribbles) {
@@ -453,7 +504,8 @@ TEST_F(ExportToolTest, MonthsDrawnSideBySideGiveTheSamePdf) {
     ASSERT_TRUE(SaveScribbleLog(monthFile(5)));
     const QString broken = dir.filePath(QStringLiteral("broken.pdf"));
     const ToolRun r = exportYear(QStringLiteral("4"), broken);
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
+    expectOneVoice(r);
     EXPECT_TRUE(r.err.contains(QStringLiteral("'x'"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(broken));
 }
@@ -481,7 +533,8 @@ TEST_F(ExportToolTest, UnreadableMonthFileFailsWithItsMessage) {
         const ToolRun r = runExport({QStringLiteral("--year"), QStringLiteral("2002"), QStringLiteral("--pdf"), out,
                                  QStringLiteral("--settings"), settings, QStringLiteral("--data"), data,
                                  QStringLiteral("--dpi"), QStringLiteral("30")});
-        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.exitCode, 2);
+        expectOneVoice(r);
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
         QDir(bad).removeRecursively();
@@ -539,6 +592,19 @@ TEST_F(ExportToolTest, FindPrintsTheLinesByDateAndExitsAsGrepDoes) {
     const ToolRun noFolder = runExport({QStringLiteral("--find"), QStringLiteral("dentist"), QStringLiteral("--data"),
                                         dir.filePath(QStringLiteral("none"))});
     EXPECT_EQ(noFolder.exitCode, 2);
+    expectOneVoice(noFolder);
+    // A data folder that is a file: the same status for a search and for the versions.
+    const QString file = dir.filePath(QStringLiteral("plain"));
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QStringList& args : {QStringList{QStringLiteral("--find"), QStringLiteral("dentist")},
+                                    QStringList{QStringLiteral("--month"), QStringLiteral("2002-11"), QStringLiteral("--versions")}}) {
+        const ToolRun r = runExport(args + QStringList{QStringLiteral("--settings"), settings, QStringLiteral("--data"), file});
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("フォルダではありません"))) << r.err.toStdString();
+    }
+    QFile::remove(file);
     for (const QStringList& bad : {QStringList{QStringLiteral("--find")},
                                    QStringList{QStringLiteral("--find"), QStringLiteral("x"), QStringLiteral("--month"),
                                                QStringLiteral("2002-10")},
@@ -546,7 +612,7 @@ TEST_F(ExportToolTest, FindPrintsTheLinesByDateAndExitsAsGrepDoes) {
                                                dir.filePath(QStringLiteral("out"))}}) {
         const ToolRun r = runExport(bad);
         EXPECT_EQ(r.exitCode, 2) << bad.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:")));
+        expectOneVoice(r);
     }
     // The search reads and writes nothing else.
     EXPECT_EQ(snapshot(dir.path()), before);
@@ -575,7 +641,8 @@ TEST_F(ExportToolTest, DefaultsAreBesideTheProgramAndNothingIsWritten) {
     const ToolRun missing = runExport({QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), out,
                                    QStringLiteral("--settings"), dir.filePath(QStringLiteral("none.ini"))},
                                   program);
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
+    expectOneVoice(missing);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.ini"))));
 }
 

@@ -114,7 +114,8 @@ TEST_F(YearExportTest, FailureLeavesNoFileAndKeepsAnOldOne) {
     const ToolRun run = runExport(QStringList{QStringLiteral("--year"), QStringLiteral("2002"), QStringLiteral("--planner"),
                                               planner, QStringLiteral("--dpi"), QStringLiteral("72")} +
                                   places());
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);  // a month file that cannot be used
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("tovimarelsky-export: "))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("1x"))) << run.err.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old planner"));

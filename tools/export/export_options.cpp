@@ -28,16 +28,16 @@ bool parsePositive(const QString& text, int max, int& out) {
 bool checkYearDocument(ExportOptions& options, const std::function<bool(const char*)>& given, QString& error) {
     options.sheet = given("sheet");
     if (!given("year") || options.sheet == given("planner")) {
-        error = QStringLiteral("--sheet and --planner each go with one --year, not with each other");
+        error = QStringLiteral("--sheet と --planner は、どちらか一つを --year と使います");
         return false;
     }
     if (given("versions") || given("version") || given("png") || given("size") || given("jobs")) {
-        error = QStringLiteral("--sheet and --planner write PDF pages: no --png, --size, --jobs, --versions or --version");
+        error = QStringLiteral("--sheet と --planner は PDF を書きます（--png、--size、--jobs、--versions、--version とは一緒に使えません）");
         return false;
     }
     if (options.sheet != given("pdf")) {
-        error = options.sheet ? QStringLiteral("--sheet writes the sheet into --pdf OUT.pdf: give --pdf")
-                              : QStringLiteral("--planner names its own file: it takes no --pdf");
+        error = options.sheet ? QStringLiteral("--sheet は --pdf OUT.pdf に書きます。--pdf を指定してください")
+                              : QStringLiteral("--planner は書くファイルを自分で指定します。--pdf は使えません");
         return false;
     }
     return true;
@@ -76,8 +76,7 @@ QString usageText() {
         "                     (default: one fewer than the cores where there are three or more, else 0)\n"
         "  --find TEXT        print each line of a typed text that holds TEXT (letter case, full\n"
         "                     and half width, hiragana and katakana alike), by date: yyyy-mm-dd\n"
-        "                     (yyyy-mm outside the day cells), a tab, the line; exit status 0 with\n"
-        "                     lines found, 1 with none, 2 on trouble\n"
+        "                     (yyyy-mm outside the day cells), a tab, the line\n"
         "  --versions         list the month's versions, newest first: number, time, objects, file\n"
         "  --version N        write version N of the month (1 is the newest, as --versions lists\n"
         "                     them; or the version's file name) instead of its current content\n"
@@ -87,7 +86,11 @@ QString usageText() {
         "can be written, else in ~/.config/tovimarelsky and ~/.local/share/tovimarelsky/calendar\n"
         "(XDG_CONFIG_HOME, XDG_DATA_HOME); see tovimarelsky-export(1). The versions of a month are in\n"
         "the data folder's .versions/MEPOyyyymm/.\n"
-        "Nothing is written into the data folder or the settings file.\n");
+        "Nothing is written into the data folder or the settings file.\n"
+        "\n"
+        "Exit status: 0 done; 1 nothing found (--find found no line, --versions no version);\n"
+        "2 wrong arguments, or a settings file, data folder, versions folder, month file or output\n"
+        "that cannot be used. Messages go to standard error, in Japanese, after the tool's name.\n");
 }
 
 std::optional<ExportOptions> parseArguments(const QStringList& arguments, QString& error) {
@@ -114,10 +117,10 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
     if (!parser.parse(QStringList{QStringLiteral("tovimarelsky-export")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         const QString text = parser.errorText();
-        if (!unknown.isEmpty()) error = QStringLiteral("unknown argument: --%1").arg(unknown.first());
-        else if (text.startsWith(QStringLiteral("Missing value"))) error = QStringLiteral("%1 needs a value").arg(quoted(text));
-        else if (text.startsWith(QStringLiteral("Unexpected value"))) error = QStringLiteral("%1 takes no value").arg(quoted(text));
-        else error = text;
+        if (!unknown.isEmpty()) error = QStringLiteral("知らないオプションです: --%1").arg(unknown.first());
+        else if (text.startsWith(QStringLiteral("Missing value"))) error = QStringLiteral("%1 に値を指定してください").arg(quoted(text));
+        else if (text.startsWith(QStringLiteral("Unexpected value"))) error = QStringLiteral("%1 は値をとりません").arg(quoted(text));
+        else error = QStringLiteral("引数を読めません: %1").arg(text);
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -125,13 +128,13 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("unknown argument: %1").arg(parser.positionalArguments().first());
+        error = QStringLiteral("知らない引数です: %1").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
     const QStringList found = parser.optionNames();
     for (const QString& name : found) {
         if (found.count(name) > 1) {
-            error = QStringLiteral("--%1 is given twice").arg(name);
+            error = QStringLiteral("--%1 が二度指定されています").arg(name);
             return std::nullopt;
         }
     }
@@ -144,7 +147,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         const QString name = QStringLiteral("--") + option;
         const QString value = parser.value(option);
         if (value.isEmpty()) {
-            error = QStringLiteral("%1 needs a value").arg(name);
+            error = name == QStringLiteral("--find") ? QStringLiteral("--find に探す文字列を指定してください（空の文字列は探せません）")
+                                                     : QStringLiteral("%1 に値を指定してください").arg(name);
             return std::nullopt;
         }
 
@@ -154,14 +158,14 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             int year = 0;
             const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
             if (!m.hasMatch() || !parseYear(m.captured(1), year) || month < 1 || month > 12) {
-                error = QStringLiteral("--month wants YYYY-MM, not %1").arg(value);
+                error = QStringLiteral("--month には年と月を YYYY-MM の形で指定してください（月は 01 から 12）: %1").arg(value);
                 return std::nullopt;
             }
             options.months = {{year, month}};
         } else if (name == QStringLiteral("--year")) {
             int year = 0;
             if (!parseYear(value, year)) {
-                error = QStringLiteral("--year wants YYYY, not %1").arg(value);
+                error = QStringLiteral("--year には年を YYYY の形で指定してください: %1").arg(value);
                 return std::nullopt;
             }
             options.months.clear();
@@ -178,13 +182,13 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             const qsizetype x = value.indexOf(QLatin1Char('x'));
             int w = 0, h = 0;
             if (x < 0 || !parsePositive(value.left(x), kMaxSide, w) || !parsePositive(value.mid(x + 1), kMaxSide, h)) {
-                error = QStringLiteral("--size wants WIDTHxHEIGHT in pixels (1 to %1), not %2").arg(kMaxSide).arg(value);
+                error = QStringLiteral("--size には 幅x高さ をピクセル数（1 から %1）で指定してください: %2").arg(kMaxSide).arg(value);
                 return std::nullopt;
             }
             options.size = QSize(w, h);
         } else if (name == QStringLiteral("--dpi")) {
             if (!parsePositive(value, kMaxDpi, options.dpi)) {
-                error = QStringLiteral("--dpi wants a whole number from 1 to %1, not %2").arg(kMaxDpi).arg(value);
+                error = QStringLiteral("--dpi には 1 から %1 までの整数を指定してください: %2").arg(kMaxDpi).arg(value);
                 return std::nullopt;
             }
             dpiGiven = true;
@@ -192,7 +196,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             static const QRegularExpression form(QStringLiteral("^\\d{1,2}$"));
             const int jobs = value.toInt();
             if (!form.match(value).hasMatch() || jobs > 16) {
-                error = QStringLiteral("--jobs wants a whole number from 0 to 16, not %1").arg(value);
+                error = QStringLiteral("--jobs には 0 から 16 までの整数を指定してください: %1").arg(value);
                 return std::nullopt;
             }
             options.jobs = jobs;
@@ -201,6 +205,13 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         } else if (name == QStringLiteral("--planner")) {
             options.plannerFile = value;
         } else if (name == QStringLiteral("--version")) {
+            // A number as --versions lists them (1 the newest), or a version's file name.
+            static const QRegularExpression number(QStringLiteral("^[1-9]\\d{0,8}$"));
+            static const QRegularExpression fileName(QStringLiteral("\\.DAT$"), QRegularExpression::CaseInsensitiveOption);
+            if (!number.match(value).hasMatch() && !fileName.match(value).hasMatch()) {
+                error = QStringLiteral("--version には版の番号（1 以上の整数）か版のファイル名を指定してください: %1").arg(value);
+                return std::nullopt;
+            }
             options.version = value;
         } else if (name == QStringLiteral("--paper")) {
             const QString paper = value.toUpper();
@@ -208,7 +219,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             else if (paper == QStringLiteral("A3")) options.paper = QPageSize::A3;
             else if (paper == QStringLiteral("LETTER")) options.paper = QPageSize::Letter;
             else {
-                error = QStringLiteral("--paper wants A4, A3 or Letter, not %1").arg(value);
+                error = QStringLiteral("--paper には A4、A3、Letter のどれかを指定してください: %1").arg(value);
                 return std::nullopt;
             }
             paperGiven = true;
@@ -220,7 +231,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs",
                                  "versions", "version", "sheet", "planner"}) {
             if (given(page)) {
-                error = QStringLiteral("--%1 does not go with --find").arg(QString::fromLatin1(page));
+                error = QStringLiteral("--%1 は --find と一緒には使えません").arg(QString::fromLatin1(page));
                 return std::nullopt;
             }
         }
@@ -228,7 +239,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
     }
     const bool month = given("month"), year = given("year");
     if (month == year) {
-        error = QStringLiteral("give one of --month and --year");
+        error = QStringLiteral("--month と --year のどちらか一つを指定してください");
         return std::nullopt;
     }
     const bool pdf = given("pdf"), png = given("png");
@@ -237,27 +248,27 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         return options;
     }
     if ((given("versions") || given("version")) && !month) {
-        error = QStringLiteral("--versions and --version apply to one --month");
+        error = QStringLiteral("--versions と --version は --month で一つの月を指定して使います");
         return std::nullopt;
     }
     if (given("versions")) {
         if (pdf || png || given("version")) {
-            error = QStringLiteral("--versions lists only: it takes no --pdf, --png or --version");
+            error = QStringLiteral("--versions は版の一覧を出すだけです（--pdf、--png、--version とは一緒に使えません）");
             return std::nullopt;
         }
         options.listVersions = true;
         return options;
     }
     if (pdf == png) {
-        error = QStringLiteral("give one of --pdf and --png");
+        error = QStringLiteral("--pdf と --png のどちらか一つを指定してください");
         return std::nullopt;
     }
     if (png && (dpiGiven || paperGiven || options.orientation == QPageLayout::Portrait || options.jobs)) {
-        error = QStringLiteral("--dpi, --paper, --portrait and --jobs apply to --pdf only");
+        error = QStringLiteral("--dpi、--paper、--portrait、--jobs は --pdf と使います");
         return std::nullopt;
     }
     if (pdf && options.size) {
-        error = QStringLiteral("--size applies to --png only");
+        error = QStringLiteral("--size は --png と使います");
         return std::nullopt;
     }
     return options;

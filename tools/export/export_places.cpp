@@ -8,8 +8,11 @@ namespace tv::exporter {
 QString missingPlace(const ExportOptions& options) {
     if (!options.settingsFile.isEmpty() && !QFileInfo(options.settingsFile).isFile())
         return QStringLiteral("設定ファイルがありません: %1").arg(options.settingsFile);
-    if (!options.dataFolder.isEmpty() && !QFileInfo(options.dataFolder).isDir())
-        return QStringLiteral("データフォルダがありません: %1").arg(options.dataFolder);
+    if (!options.dataFolder.isEmpty() && !QFileInfo(options.dataFolder).isDir()) {
+        return QFileInfo::exists(options.dataFolder)
+                   ? QStringLiteral("データフォルダがフォルダではありません: %1").arg(options.dataFolder)
+                   : QStringLiteral("データフォルダがありません: %1").arg(options.dataFolder);
+    }
     return {};
 }
 

@@ -1,5 +1,6 @@
 // The versions of a month as the export tool lists them, and the file of the one asked for.
 #include "export_versions.h"
+#include "tool_voice.h"
 
 #include "history/versions.h"
 #include "render/month_page.h"
@@ -36,8 +37,13 @@ int objectsIn(const QString& path, int year, int month, const PageScribbles& sta
 
 }  // namespace
 
-void printVersions(const QString& monthFile, int year, int month, const PageScribbles& stamps, std::FILE* out) {
-    const std::vector<MonthVersion> versions = listVersions(monthFile);
+int printVersions(const QString& monthFile, int year, int month, const PageScribbles& stamps, std::FILE* out) {
+    const VersionListing listing = readVersions(monthFile);
+    if (!listing.problem.isEmpty()) {
+        printError(listing.problem);
+        return kTrouble;
+    }
+    const std::vector<MonthVersion>& versions = listing.versions;
     for (size_t i = 0; i < versions.size(); ++i) {
         const int objects = objectsIn(versions[i].path, year, month, stamps);
         const QString line = QStringLiteral("%1\t%2\t%3\t%4\n")
@@ -45,12 +51,18 @@ void printVersions(const QString& monthFile, int year, int month, const PageScri
                                  .arg(versions[i].time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                  .arg(objects < 0 ? QStringLiteral("-") : QString::number(objects))
                                  .arg(versions[i].path);
-        std::fputs(line.toLocal8Bit().constData(), out);
+        std::fputs(line.toUtf8().constData(), out);
     }
+    return versions.empty() ? kNothingFound : kDone;
 }
 
 QString versionFile(const QString& monthFile, const QString& which, QString& error) {
-    const std::vector<MonthVersion> versions = listVersions(monthFile);
+    const VersionListing listing = readVersions(monthFile);
+    if (!listing.problem.isEmpty()) {
+        error = listing.problem;
+        return {};
+    }
+    const std::vector<MonthVersion>& versions = listing.versions;
     bool isNumber = false;
     const int number = which.toInt(&isNumber);
     if (isNumber) {
@@ -60,7 +72,7 @@ QString versionFile(const QString& monthFile, const QString& which, QString& err
             if (QFileInfo(v.path).fileName() == QFileInfo(which).fileName()) return v.path;
         }
     }
-    error = QStringLiteral("この月に版 %1 はありません（%2 個の版があります）").arg(which).arg(versions.size());
+    error = QStringLiteral("この月に版 %1 はありません（版は %2 個です）").arg(which).arg(versions.size());
     return {};
 }
 

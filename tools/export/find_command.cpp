@@ -1,6 +1,7 @@
 #include "find_command.h"
 
 #include "export_places.h"
+#include "tool_voice.h"
 
 #include "common/errors.h"
 #include "search/folder_search.h"
@@ -35,18 +36,17 @@ QString dateOf(const SearchHit& hit) {
 
 namespace {
 
-constexpr int kHits = 0, kNoHits = 1, kTrouble = 2;
 
 int find(const ExportOptions& options) {
     if (const QString missing = missingPlace(options); !missing.isEmpty()) {
-        printLine(stderr, missing);
+        printError(missing);
         return kTrouble;
     }
     // The window's settings and data folder, found as the pages' export finds them, only read.
     Session session(readOnlySession(options));
     session.loadSettings();
     if (!session.placeError().isEmpty()) {
-        printLine(stderr, session.placeError());
+        printError(session.placeError());
         return kTrouble;
     }
     // The days are told on the page as the saved window shows it.
@@ -54,10 +54,10 @@ int find(const ExportOptions& options) {
     const QSize page(std::max(ini.Form.width, 200), std::max(1, std::max(ini.Form.height, 150) - kTopPanelHeight - kStatusHeight));
     const FolderSearchResult result = searchFolder(session.dataFolder(), TextSearch(*options.find), pageLayoutOf(ini, page));
     for (const UnreadMonth& month : result.unread)
-        printLine(stderr, QStringLiteral("tovimarelsky-export: %1: %2").arg(month.path, month.reason));
+        printError(QStringLiteral("%1: %2").arg(month.path, month.reason));
     for (const SearchHit& hit : result.hits) printLine(stdout, dateOf(hit) + QLatin1Char('\t') + hit.line);
     std::fflush(stdout);
-    return result.hits.empty() ? kNoHits : kHits;
+    return result.hits.empty() ? kNothingFound : kDone;
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ int runFind(const ExportOptions& options) {
     try {
         return find(options);
     } catch (const UserError& e) {
-        printLine(stderr, e.message());
+        printError(e.message());
     } catch (const std::exception& e) {
-        printLine(stderr, QString::fromLocal8Bit(e.what()));
+        printError(QStringLiteral("続けられません: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     return kTrouble;
 }

@@ -7,6 +7,7 @@
 #include "find_command.h"
 #include "export_versions.h"
 #include "year_export.h"
+#include "tool_voice.h"
 
 #include "common/cp932.h"
 #include "common/errors.h"
@@ -46,11 +47,6 @@ namespace {
 constexpr int kTopPanelHeight = 27;
 constexpr int kStatusHeight = 19;
 
-enum ExitCode { Ok = 0, Failed = 1, BadArguments = 2 };
-
-void printErr(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
 
 // The picture size of the window the settings describe: its saved size, no smaller than the window
 // allows, less the button bar and the status bar.
@@ -83,8 +79,8 @@ QImage renderScreenPage(const YearMonth& ym, QSize size, const PageScribbles& sc
 int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& logs, const QStringList& names,
               ScribbleLines& store, const PageScribbles& scribbles, QSize size) {
     if (!QDir().mkpath(options.pngFolder)) {
-        printErr(QStringLiteral("フォルダを作れません: %1").arg(options.pngFolder));
-        return Failed;
+        printError(QStringLiteral("フォルダを作れません: %1").arg(options.pngFolder));
+        return kTrouble;
     }
     const QString folder = withTrailingSlash(options.pngFolder);
     for (size_t i = 0; i < options.months.size(); ++i) {
@@ -93,11 +89,11 @@ int writePngs(const ExportOptions& options, const std::vector<ScribbleLines>& lo
         const QImage image = renderScreenPage(ym, size, scribbles);
         const QString file = folder + names[static_cast<qsizetype>(i)] + QStringLiteral(".png");
         if (!image.save(file, "PNG")) {
-            printErr(QStringLiteral("書き込めません: %1").arg(file));
-            return Failed;
+            printError(QStringLiteral("書き込めません: %1").arg(file));
+            return kTrouble;
         }
     }
-    return Ok;
+    return kDone;
 }
 
 // Records the months on paper on worker threads, ahead of the thread that writes the PDF: recording
@@ -215,8 +211,8 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
     PaperDocument document;  // each picture (background, stamp) is written once for all the months
     QPainter painter;
     if (!painter.begin(&writer)) {
-        printErr(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
-        return Failed;
+        printError(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
+        return kTrouble;
     }
     try {
         MonthRecorder recorder(options, logs, scribbles, printable.size(), page,
@@ -231,16 +227,16 @@ int writePdf(const ExportOptions& options, const std::vector<ScribbleLines>& log
         throw;
     }
     if (!painter.end()) {
-        printErr(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
-        return Failed;
+        printError(QStringLiteral("書き込めません: %1").arg(options.pdfFile));
+        return kTrouble;
     }
-    return Ok;
+    return kDone;
 }
 
 int run(const ExportOptions& options) {
     if (const QString missing = missingPlace(options); !missing.isEmpty()) {
-        printErr(missing);
-        return Failed;
+        printError(missing);
+        return kTrouble;
     }
     SessionOptions start = readOnlySession(options);
     // Today's mark from one reading of the clock: the pages are drawn on several threads, and asking
@@ -250,14 +246,14 @@ int run(const ExportOptions& options) {
     Session session(std::move(start));
     session.loadSettings();
     if (!session.placeError().isEmpty()) {
-        printErr(session.placeError());
-        return Failed;
+        printError(session.placeError());
+        return kTrouble;
     }
     try {
         session.loadHolidays();
     } catch (const ConversionError& error) {
         // A holiday line with a malformed year is named; it never matches, every month is written.
-        printErr(error.message());
+        printError(error.message());
     }
     session.bindRenderer();
     try {
@@ -265,7 +261,7 @@ int run(const ExportOptions& options) {
     } catch (const PictureError& error) {
         // As the window does: the stamp that is no picture is named, its slot stays empty (it paints
         // nothing) and every other stamp and month is written.
-        printErr(error.message());
+        printError(error.message());
     }
 
     // Every month file is read before anything is written, so a file that cannot be read leaves no
@@ -274,8 +270,7 @@ int run(const ExportOptions& options) {
     session.bindLog(store);
     if (options.listVersions) {
         const YearMonth& ym = options.months.front();
-        printVersions(session.monthFile(ym.year, ym.month), ym.year, ym.month, session.scribbles(), stdout);
-        return Ok;
+        return printVersions(session.monthFile(ym.year, ym.month), ym.year, ym.month, session.scribbles(), stdout);
     }
     std::vector<ScribbleLines> logs;
     QStringList names;  // the PNG pictures' names: the month's, or the version's
@@ -287,12 +282,12 @@ int run(const ExportOptions& options) {
             QString error;
             file = versionFile(file, options.version, error);
             if (file.isEmpty()) {
-                printErr(error);
-                return Failed;
+                printError(error);
+                return kTrouble;
             }
             names.back() = QFileInfo(file).completeBaseName();
         }
-        if (QFileInfo::exists(file) && LoadScribbleLog(file) != LoadResult::Loaded) return Failed;  // it said why
+        if (QFileInfo::exists(file) && LoadScribbleLog(file) != LoadResult::Loaded) return kTrouble;  // it said why
         logs.push_back(store);
     }
     const PageScribbles scribbles = session.scribbles();
@@ -310,28 +305,29 @@ int main(int argc, char** argv) {
     using namespace tv::exporter;
     // No window is ever shown; fonts still need a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The core's messages (a data file that cannot be read, a malformed field) and Qt's errors go to
+    // stderr in the tool's voice, from the start.
+    sendCoreMessagesToStandardError();
     QGuiApplication app(argc, argv);
     tv::registerFontSubstitutions();
 
     QString error;
     const std::optional<ExportOptions> options = parseArguments(QCoreApplication::arguments().mid(1), error);
     if (!options) {
-        printErr(QStringLiteral("tovimarelsky-export: ") + error);
-        printErr(usageText());
-        return BadArguments;
+        printError(error);
+        printError(QStringLiteral("使い方は tovimarelsky-export --help で表示します。"));
+        return kTrouble;
     }
     if (options->help) {
-        std::fputs(usageText().toLocal8Bit().constData(), stdout);
-        return Ok;
+        std::fputs(usageText().toUtf8().constData(), stdout);
+        return kDone;
     }
-    // The core's messages (a data file that cannot be read, a malformed field) go to stderr.
-    tv::setMessageHandler({});
     try {
         return options->find ? runFind(*options) : run(*options);
     } catch (const tv::UserError& e) {
-        printErr(e.message());
+        printError(e.message());
     } catch (const std::exception& e) {
-        printErr(QString::fromLocal8Bit(e.what()));
+        printError(QStringLiteral("続けられません: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    return Failed;
+    return kTrouble;
 }

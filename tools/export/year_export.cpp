@@ -1,9 +1,9 @@
 #include "year_export.h"
+#include "tool_voice.h"
 
 #include "year/planner.h"
 
 #include <QSaveFile>
-#include <cstdio>
 
 namespace tv::exporter {
 
@@ -27,10 +27,10 @@ int writeYearDocument(const ExportOptions& options, const std::vector<ScribbleLi
         } else {
             out.write(plannerPdf(year, yearLogs, stamps, setup));
         }
-        if (out.commit()) return 0;
+        if (out.commit()) return kDone;
     }
-    std::fprintf(stderr, "%s\n", QStringLiteral("書き込めません: %1").arg(file).toLocal8Bit().constData());
-    return 1;
+    printError(QStringLiteral("書き込めません: %1").arg(file));
+    return kTrouble;
 }
 
 }  // namespace tv::exporter
