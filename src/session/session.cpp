@@ -58,12 +58,12 @@ void Session::loadSettings() {
     if (m_options.dataFolder.isEmpty()) {
         m_dataFolder = paths.dataFolder;
         if (paths.dataFolderIsDefault && m_options.keepDefaultDataFolder) {
+            // The setting stays as the user gave it: an empty or relative one is resolved at every
+            // start, never written back resolved (a copy of the program folder would otherwise use
+            // the original's data), and a folder the user chose stays chosen while it is away.
+            if (!paths.chosenFolder.isEmpty()) m_missingChosen = paths.chosenFolder;
             QString folder = paths.dataFolder;
             folder.chop(1);
-            // A folder the user chose stays chosen while it is away; only a first run stores the default.
-            const QString chosen = fromCp932(m_settings.DataFolder);
-            if (chosen.isEmpty()) m_settings.SetDataFolder(toCp932(QDir::toNativeSeparators(folder)));
-            else m_missingChosen = QDir::fromNativeSeparators(chosen);
             QDir().mkpath(folder);
         }
     }

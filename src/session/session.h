@@ -20,8 +20,8 @@ struct SessionOptions {
     QString dataFolder;        // set: used instead of the DataFolder setting
     bool saveSettings = true;  // false: the settings file is only read, never written, and the user's
                                // places are read as they are rather than made
-    // When the DataFolder setting names no existing folder: store the default one in the settings
-    // and make it, so a first run can keep its scribbles.
+    // When the DataFolder setting names no existing folder: make the default one, so a first run can
+    // keep its scribbles (the setting is left as it is).
     bool keepDefaultDataFolder = false;
     // When there is no settings file anywhere: start from the default style, as a new user expects
     // the calendar's first page to look, rather than from the store's bare values.

@@ -1,5 +1,6 @@
 #include "settings/app_paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tv {
@@ -23,8 +24,13 @@ AppPaths resolveAppPaths(const QString& programFile, PlaceUse use,
         return paths;
     }
     const QString stored = dataFolderSetting ? dataFolderSetting(paths.settingsFile) : QString();
-    if (!stored.isEmpty() && QFileInfo(stored).isDir()) {
-        paths.dataFolder = withTrailingSlash(stored);
+    if (!stored.isEmpty()) {
+        paths.chosenFolder = QDir::isAbsolutePath(stored)
+                                 ? stored
+                                 : QDir::cleanPath(QFileInfo(paths.settingsFile).absolutePath() + QLatin1Char('/') + stored);
+    }
+    if (!paths.chosenFolder.isEmpty() && QFileInfo(paths.chosenFolder).isDir()) {
+        paths.dataFolder = withTrailingSlash(paths.chosenFolder);
     } else {
         paths.dataFolder = withTrailingSlash(places.places.dataFolder);
         paths.dataFolderIsDefault = true;

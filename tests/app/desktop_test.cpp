@@ -406,8 +406,8 @@ TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
     written.SetAutoSave(false);
     written.SetFileName(iniPath());
     written.LoadSettings();
+    // DataFolder included: it stays empty (resolved at each start, never written back resolved).
     for (const DefaultStyleValue& v : defaultStyle()) {
-        if (std::string_view(v.key) == "DataFolder") continue;  // the folder this start resolved
         const int index = settingKeyIndex("Style", v.key);
         EXPECT_EQ(written.fieldText(index), expected.fieldText(index)) << v.key;
     }

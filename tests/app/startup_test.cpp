@@ -159,6 +159,21 @@ TEST_F(Startup, DataFolderIsTheStoredOneOrCalendarBesideTheProgram) {
     EXPECT_EQ(dialogs.confirmations.size(), 1);
     EXPECT_EQ(form().dataFolder(), away + QLatin1Char('/'));
     stop();
+
+    // Empty or relative (to the settings file's folder): resolved at the start, and the settings file
+    // keeps it as it was given after the window's run.
+    for (const QString& given : {QString(), QStringLiteral("calendar"), QStringLiteral("./calendar/")}) {
+        SCOPED_TRACE(given.toStdString());
+        writeSettings(400, 300, {QStringLiteral("DataFolder=") + given});
+        dialogs.confirmations.clear();
+        start();
+        EXPECT_EQ(form().dataFolder(), dataFolder());
+        EXPECT_TRUE(dialogs.confirmations.isEmpty());
+        stop();
+        ProfileFile written;
+        ASSERT_TRUE(written.load(iniPath()));
+        EXPECT_EQ(written.get("Style", "DataFolder", "?"), given.toStdString());
+    }
 }
 
 // The first run without a settings file leaves one with all keys and saves its month: beside the

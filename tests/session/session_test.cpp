@@ -28,7 +28,7 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(SessionTest, DefaultDataFolderIsStoredAndMadeOnlyWhenAsked) {
+TEST_F(SessionTest, DefaultDataFolderIsMadeOnlyWhenAskedAndNeverStored) {
     write(dir.filePath(QStringLiteral("tovimarelsky.ini")), "");  // set up beside the program
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep);
@@ -43,29 +43,73 @@ TEST_F(SessionTest, DefaultDataFolderIsStoredAndMadeOnlyWhenAsked) {
         EXPECT_EQ(session.settingsFile(), dir.filePath(QStringLiteral("tovimarelsky.ini")));
         EXPECT_EQ(session.dataFolder(), calendar + QLatin1Char('/'));
         EXPECT_EQ(QFileInfo(calendar).isDir(), keep);
-        EXPECT_EQ(session.settings().DataFolder, keep ? toCp932(QDir::toNativeSeparators(calendar)) : std::string());
+        EXPECT_EQ(session.settings().DataFolder, std::string());
         EXPECT_EQ(session.monthFile(2002, 9), calendar + QStringLiteral("/MEPO200209.DAT"));
     }
 }
 
-// A data folder whose path holds characters code page 932 lacks is stored so that the next start
-// finds it again; the settings file stays code page 932 bytes.
+// DataFolder as the user gave it, empty or relative (to the settings file's folder), stays so in the
+// settings file after a run that writes it; the program folder copied elsewhere with `cp -a` then
+// uses its own data, not the original's, whatever the working folder is.
+TEST_F(SessionTest, AnEmptyOrRelativeDataFolderStaysAsGivenAndACopyUsesItsOwn) {
+    const struct {
+        const char* setting;
+        const char* folder;  // the data folder, relative to the program's folder
+    } cases[] = {{"", "calendar"}, {"calendar", "calendar"}, {"my data", "my data"}, {"../shared/cal", "../shared/cal"}};
+    const QString elsewhere = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString original = root.filePath(QStringLiteral("first/app")), copy = root.filePath(QStringLiteral("second/app"));
+        for (const QString& folder : {original, copy}) {
+            ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + QString::fromUtf8(c.folder)));
+            write(folder + QStringLiteral("/tovimarelsky.ini"), QByteArray("[Style]\r\nDataFolder=") + c.setting + "\r\n");
+        }
+        ASSERT_TRUE(QDir::setCurrent(root.path()));  // a working folder that holds neither
+        for (const QString& folder : {original, copy}) {
+            SessionOptions o;
+            o.programFile = folder + QStringLiteral("/tovimarelsky");
+            o.keepDefaultDataFolder = true;
+            {
+                Session session(std::move(o));
+                session.loadSettings();
+                EXPECT_EQ(session.dataFolder(),
+                          QDir::cleanPath(folder + QLatin1Char('/') + QString::fromUtf8(c.folder)) + QLatin1Char('/'));
+                EXPECT_TRUE(session.missingChosenFolder().isEmpty());
+                ASSERT_TRUE(session.settings().SaveSettings());
+            }
+            QFile ini(folder + QStringLiteral("/tovimarelsky.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(ini.readAll().contains(QByteArray("DataFolder=") + c.setting + "\r\n"));
+        }
+        ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    }
+}
+
+// A data folder whose path holds characters code page 932 lacks, chosen by the user, is found again
+// at the next start; the settings file stays code page 932 bytes.
 TEST_F(SessionTest, DataFolderWithAnyCharactersIsFoundAgainAtTheNextStart) {
-    const QString program = dir.filePath(QString::fromUtf8("Café 한 😀/tovimarelsky"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
-    write(QFileInfo(program).path() + QStringLiteral("/tovimarelsky.ini"), "");
-    const QString calendar = QFileInfo(program).path() + QStringLiteral("/calendar/");
+    const QString calendar = dir.filePath(QString::fromUtf8("Café 한 😀/calendar/"));
+    ASSERT_TRUE(QDir().mkpath(calendar));
+    const QString ini = dir.filePath(QStringLiteral("tovimarelsky.ini"));
+    {
+        TIni_Main settings;
+        settings.SetFileName(ini);
+        settings.SetDataFolder(toCp932(QDir::toNativeSeparators(calendar.chopped(1))));
+        ASSERT_TRUE(settings.SaveSettings());
+    }
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         SessionOptions o;
-        o.programFile = program;
+        o.programFile = program();
         o.keepDefaultDataFolder = true;
         Session session(std::move(o));
         session.loadSettings();
         EXPECT_EQ(session.dataFolder(), calendar);
         EXPECT_EQ(fromCp932(session.settings().DataFolder) + QLatin1Char('/'), calendar);
     }
-    QFile f(QFileInfo(program).path() + QStringLiteral("/tovimarelsky.ini"));
+    QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("Caf&#xE9; &#xD55C; &#x1F600;/calendar")) << text.toStdString();

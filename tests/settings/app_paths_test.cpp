@@ -59,11 +59,17 @@ TEST(AppPaths, DataFolderIsTheStoredOneWhenItExistsElseTheResolvedCalendar) {
         {QString(), defaultFolder, true},
         {dir.filePath(QStringLiteral("gone")), defaultFolder, true},
         {file, defaultFolder, true},  // a file is no folder
+        // Relative: from the settings file's folder, not from the working folder.
+        {QStringLiteral("my data"), own + QLatin1Char('/'), false},
+        {QStringLiteral("./my data/"), own + QLatin1Char('/'), false},
+        {QStringLiteral("gone"), defaultFolder, true},
     };
     for (const auto& c : cases) {
         const AppPaths paths = resolveAppPaths(program, PlaceUse::ReadOnly, [&](const QString&) { return c.stored; });
         EXPECT_EQ(paths.dataFolder, c.folder) << c.stored.toStdString();
         EXPECT_EQ(paths.dataFolderIsDefault, c.isDefault) << c.stored.toStdString();
+        if (c.stored.isEmpty()) EXPECT_TRUE(paths.chosenFolder.isEmpty());
+        else EXPECT_TRUE(QDir::isAbsolutePath(paths.chosenFolder)) << paths.chosenFolder.toStdString();
     }
     // The default folder is only named, not made.
     EXPECT_FALSE(QFileInfo::exists(defaultFolder));
