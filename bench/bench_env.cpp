@@ -110,6 +110,11 @@ void writeProgramFolder(const QTemporaryDir& dir, int w, int h, MonthFiles month
         break;
     }
     case MonthFiles::OtherPen: writeAll(monthFile(kOtherMonth), logBytes(penScene())); break;
+    case MonthFiles::YearPen: {
+        const QByteArray log = logBytes(penScene());
+        for (int month = 1; month <= 12; ++month) writeAll(monthFile(month), log);
+        break;
+    }
     }
 }
 

@@ -56,6 +56,7 @@ enum class MonthFiles {
     None,      // no month has a data file
     BothFull,  // kYear/kMonth and kYear/kOtherMonth hold the full log each
     OtherPen,  // kYear/kOtherMonth holds the log of 1023 pen strokes; kYear/kMonth has no file
+    YearPen,   // every month of kYear holds the log of 1023 pen strokes
 };
 
 // A program folder for the real windows: tovimarelsky.ini sizing the picture to w x h with the
@@ -69,6 +70,7 @@ void registerScribbleBenchmarks();
 void registerHistoryBenchmarks();
 void registerWindowBenchmarks();
 void registerSearchBenchmarks();
+void registerYearBenchmarks();
 
 // Whole-file helpers.
 QByteArray readAll(const QString& path);

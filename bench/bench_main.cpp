@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     tv::bench::registerHistoryBenchmarks();
     tv::bench::registerWindowBenchmarks();
     tv::bench::registerSearchBenchmarks();
+    tv::bench::registerYearBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -64,6 +64,8 @@ def main():
     ratio("search_folder", "search_read_floor", 2.0)
     ratio("save_keeping_version", "save_without_version", 1.3)
     ratio("startup", "startup_minimal", 1.2)
+    ratio("year_view/1920x1080", "month_change_pen/1920x1080", 3.0)
+    ratio("planner_linked", "planner_plain", 1.2)
 
     print(f"{'benchmark':<24}{'median ms':>11}  {'against':<24}{'median ms':>11}{'ratio':>8}  goal")
     for name, ms, base, base_ms, r, goal, met in rows:

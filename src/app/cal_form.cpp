@@ -120,11 +120,18 @@ void TCalForm::buildControls() {
     btnHistory->setText(QStringLiteral("履歴"));
     btnHistory->setFixedHeight(25);
     btnHistory->setFocusPolicy(Qt::TabFocus);
+    btnYear = new QToolButton(TopRPanel);
+    btnYear->setObjectName(QStringLiteral("btnYear"));
+    btnYear->setAutoRaise(true);
+    btnYear->setToolTip(QStringLiteral("1年を一覧する [Ctrl+Shift+Y]"));
+    btnYear->setText(QStringLiteral("年"));
+    btnYear->setFixedHeight(25);
+    btnYear->setFocusPolicy(Qt::TabFocus);
 
 
     for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),
                        static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(btnFind),
-                       static_cast<QWidget*>(btnHistory)})
+                       static_cast<QWidget*>(btnHistory), static_cast<QWidget*>(btnYear)})
         left->addWidget(w);
     left->addStretch();
 
@@ -197,6 +204,7 @@ void TCalForm::buildControls() {
     connect(btnCalChg, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnCalChgClick(); }); });
     connect(btnFind, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnFindClick(); }); });
     connect(btnHistory, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnHistoryClick(); }); });
+    connect(btnYear, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnYearClick(); }); });
     connect(btnProperty, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPropertyClick(); }); });
     connect(btnSetting, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnSettingClick(); }); });
 

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ struct SearchHit;
 struct SearchSources;
 struct DateQuery;
 class InstanceChannel;
+class YearView;
 class MonthFileWatch;
 
 // Where the program lives; tests point it at a temporary folder and fix today's date.
@@ -131,11 +133,14 @@ public:
     void btnSettingClick();
     // The 履歴 window of the month shown; a version chosen there becomes the month's content.
     void btnHistoryClick();
+    // The year view of the year shown, over the window (Ctrl+Shift+Y); see cal_form_year.cpp.
+    void btnYearClick();
+    YearView* yearView() const { return m_yearView; }
     // Undo of the last object, as the palette's Undo does it.
     void undoClick();
 
     // The command keys of the main window.
-    enum class KeyCommand { None, Undo, Redo, Print, Close, Today, Find, History };
+    enum class KeyCommand { None, Undo, Redo, Print, Close, Today, Find, History, Year };
     static KeyCommand keyCommand(const QKeyEvent& event);
     void Timer1Timer();
     // The clock's text: the date in the locale's short format and the time in its long format,
@@ -163,6 +168,7 @@ public:
     QToolButton* btnFind = nullptr;
     SearchPanel* searchPanel() const { return m_searchPanel; }
     QToolButton* btnHistory = nullptr;
+    QToolButton* btnYear = nullptr;
     // The month picker: pnlPickYM with sedYY, cmbMM, btnSelYM and btnNow, hidden until btnCalChg
     // shows it. It is made when first asked for, so that the start does not build hidden controls
     // for the first frame; until then the month it holds is m_pickedMonth.
@@ -393,6 +399,14 @@ private:
     SearchSources searchSources();
     // Shows the month (true when it is shown now) and marks a text's place or a day's cell on it.
     bool showMonthOf(int year, int month);
+    // The year view and the year on paper (cal_form_year.cpp).
+    YearView* m_yearView = nullptr;
+    void closeYearView();
+    // The twelve months' logs: the month shown from memory, the others from their files (none where
+    // a month has no file or one the window refuses); false after naming a file that cannot be read.
+    bool yearLogs(int year, std::array<ScribbleLines, 12>& logs, std::array<const ScribbleLines*, 12>& pointers);
+    void printYearSheet(int year);
+    void writePlanner(int year);
     void showFound(const SearchHit& hit);
     void showDateFound(const DateQuery& date);
 

@@ -47,6 +47,7 @@ TCalForm::KeyCommand TCalForm::keyCommand(const QKeyEvent& event) {
         }
     }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z) return KeyCommand::Redo;
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Y) return KeyCommand::Year;
     if (mods == Qt::NoModifier && key == Qt::Key_Home) return KeyCommand::Today;
     return KeyCommand::None;
 }
@@ -67,6 +68,7 @@ bool TCalForm::commandKey(QKeyEvent* event) {
         case KeyCommand::Today: btnNowClick(); break;
         case KeyCommand::Find: btnFindClick(); break;
         case KeyCommand::History: btnHistoryClick(); break;
+        case KeyCommand::Year: btnYearClick(); break;
         case KeyCommand::None: break;
         }
     });

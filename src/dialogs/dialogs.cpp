@@ -94,6 +94,13 @@ std::optional<QString> DialogSeam::chooseFolder(QWidget* parent, const QString& 
     return dir;
 }
 
+std::optional<QString> DialogSeam::chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                                  const QString& filter) {
+    const QString file = QFileDialog::getSaveFileName(parent, caption, start, filter);
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+}
+
 bool DialogSeam::printerSetup(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
@@ -167,6 +174,11 @@ std::optional<DialogSeam::TextFont> Dialogs::chooseTextFont(QWidget* parent, con
 
 std::optional<QString> Dialogs::chooseFolder(QWidget* parent, const QString& start) {
     return chooseAttended([&] { return dialogSeam().chooseFolder(parent, start); });
+}
+
+std::optional<QString> Dialogs::chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                               const QString& filter) {
+    return chooseAttended([&] { return dialogSeam().chooseSaveFile(parent, caption, start, filter); });
 }
 
 bool Dialogs::printerSetup(QWidget* parent, QPrinter& printer) {

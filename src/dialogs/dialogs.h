@@ -36,6 +36,9 @@ public:
     };
     virtual std::optional<TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor);
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
+    // The platform's dialog that names a file to write (it asks before an existing file is replaced).
+    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                                  const QString& filter);
     // The platform's printer dialog; true when the user confirms it.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer);
     // Closes every modal dialog and message box that is open, as Cancel or No would close it.
@@ -54,6 +57,8 @@ public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
     std::optional<DialogSeam::TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor);
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                          const QString& filter);
     bool printerSetup(QWidget* parent, QPrinter& printer);
 };
 

@@ -107,6 +107,12 @@ std::optional<QString> ScriptedDialogs::chooseFolder(QWidget*, const QString& st
     return takeFront(folderAnswers);
 }
 
+std::optional<QString> ScriptedDialogs::chooseSaveFile(QWidget*, const QString&, const QString& start, const QString&) {
+    lastSaveFileStart = start;
+    if (!runOpen()) return std::nullopt;
+    return takeFront(saveFileAnswers);
+}
+
 bool ScriptedDialogs::printerSetup(QWidget*, QPrinter& printer) {
     if (!runOpen()) return false;
     return onPrinterSetup ? onPrinterSetup(printer) : false;

@@ -23,6 +23,8 @@ public:
     // Answered from fontAnswers; the colour from textColorAnswers, or the starting colour.
     std::optional<TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                          const QString& filter) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
     void dismissOpen() override;
 
@@ -52,6 +54,8 @@ public:
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<QColor> textColorAnswers;
     std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<QString>> saveFileAnswers;
+    QString lastSaveFileStart;
     // Called for the printer dialog; returns whether the user confirmed. Default: cancel.
     std::function<bool(QPrinter&)> onPrinterSetup;
 
