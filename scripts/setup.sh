@@ -14,7 +14,7 @@ tv_install_packages() {
 }
 
 TV_BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libicu-dev libgtest-dev libbenchmark-dev
-                   libxxhash-dev libfontconfig-dev libqpdf-dev fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
+                   libxxhash-dev libfontconfig-dev libqpdf-dev libical-dev fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
 TV_TEST_PACKAGES=(poppler-utils desktop-file-utils appstream)
 
 tv_jobs() { nproc 2>/dev/null || echo 2; }

@@ -60,7 +60,10 @@ void DrawCalendar(Surface& Canvas, int Year, int Month, int Left, int Top, int W
     if (YobiBack) PaintYobiBack(Canvas, Year, Month, bands.weekday, Printing);
     if (Yobi) PaintYobi(Canvas, Year, Month, bands.weekday, Printing);
     if (YobiLine) PaintYobiLine(Canvas, Year, Month, bands.weekday, Printing);
-    if (CalBack) PaintCalBack(Canvas, Year, Month, bands.grid, Printing);
+    if (CalBack) {
+        PaintCalBack(Canvas, Year, Month, bands.grid, Printing);
+        PaintCalEvents(Canvas, Year, Month, bands.grid, Printing);
+    }
     if (CalNum) PaintCalNum(Canvas, Year, Month, bands.grid, Printing);
     if (CalLine) PaintCalLine(Canvas, Year, Month, bands.grid, Printing);
 }

@@ -13,6 +13,7 @@ namespace tv {
 
 class TIni_Main;
 class THolidayChecker;
+class DayEventSource;
 
 // What every render reads; the start-up session binds it.
 struct CalWrtState {
@@ -20,6 +21,7 @@ struct CalWrtState {
     const THolidayChecker* HolidayChecker = nullptr;  // may be null: no holidays
     QString PictureFolder;                            // background pictures; ends in "/"
     std::optional<QDate> Today;                       // the date of today's mark; unset: the system date
+    const DayEventSource* Events = nullptr;           // appointments in the day cells; null: none
 };
 CalWrtState& calWrt();
 

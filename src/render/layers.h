@@ -40,6 +40,8 @@ void PaintYobiLine(Surface& canvas, int year, int month, const Band& band, bool 
 // Day cells.
 void PaintCalBack(Surface& canvas, int year, int month, const Band& band, bool printing);
 void PaintCalNum(Surface& canvas, int year, int month, const Band& band, bool printing);
+// The day's appointments, drawn with the backgrounds (under the scribbles): nothing without a source.
+void PaintCalEvents(Surface& canvas, int year, int month, const Band& band, bool printing);
 void PaintCalLine(Surface& canvas, int year, int month, const Band& band, bool printing);
 
 }  // namespace tv

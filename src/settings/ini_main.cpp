@@ -118,6 +118,7 @@ void TIni_Main::LoadSettings() {
         const std::string missing = toCp932(QString::fromUtf8(kKeys[i].missingDefault));
         setFieldFromText(static_cast<int>(i), profile.get(kKeys[i].section, kKeys[i].key, missing));
     }
+    Events = readEventSettings(profile);
 }
 
 std::string TIni_Main::ReadValue(std::string_view section, std::string_view key, std::string_view defaultText) const {
@@ -150,6 +151,8 @@ bool TIni_Main::SaveSettings() {
         for (size_t i = 0; i < kKeys.size(); ++i) {
             profile.set(kKeys[i].section, kKeys[i].key, fieldText(static_cast<int>(i)));
         }
+        // A file that never named a calendar gets no section for it: it stays as it was.
+        if (Events != EventSettings{} || readEventSettings(profile) != EventSettings{}) writeEventSettings(profile, Events);
         ok = !FileName.isEmpty() && profile.save(FileName);
     }
     if (!ok) reportWriteFailure();

@@ -1,6 +1,7 @@
 // The settings store TIni_Main: the 98 settings of the program and their profile file beside it.
 #pragma once
 
+#include "settings/event_settings.h"
 #include "settings/settings_keys.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ public:
         std::string fontname;  // CP932 bytes
         int fontsize = 0, fontstyle = 0;
     } Palette;
+    // The calendar files shown in the day cells: a section of their own beside the 98 keys.
+    EventSettings Events;
 
     // The "Style" fields; texts are CP932 bytes as in the file.
 #define TV_DECLARE_STYLE(section, key, member, setter, type, missing, nofile) TV_DECLARE_STYLE_##section(key, type, nofile)

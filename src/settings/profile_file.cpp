@@ -159,4 +159,19 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
 }
 
+void ProfileFile::remove(std::string_view section, std::string_view key) {
+    const int start = findSection(section);
+    if (start < 0) return;
+    for (size_t i = static_cast<size_t>(start) + 1; i < m_lines.size();) {
+        std::string_view name;
+        if (sectionName(m_lines[i], name)) break;
+        std::string_view k, v;
+        if (keyValue(m_lines[i], k, v) && equalsNoCase(k, key)) {
+            m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
 }  // namespace tv

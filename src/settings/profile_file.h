@@ -22,6 +22,8 @@ public:
     // at the end of the file. A value that get would change is written in double quotes, so get
     // gives back what was set (within the 2047 bytes below).
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // Takes every line of the key out of the section.
+    void remove(std::string_view section, std::string_view key);
 
     const std::vector<std::string>& lines() const { return m_lines; }
 
