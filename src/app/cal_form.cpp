@@ -303,6 +303,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     std::future<std::unique_ptr<DataFolderLock>> lock = std::async(
         std::launch::async | std::launch::deferred, [folder = DataFolder] { return std::make_unique<DataFolderLock>(folder); });
     m_session->bindRenderer();
+    startEventCalendars();
 
     // The window's controls: the steps above need no font, so they run while the program's font
     // configuration may still be loading.

@@ -35,6 +35,7 @@ class QToolButton;
 class QPushButton;
 
 namespace tv {
+class EventCalendars;
 
 class PageView;
 class Session;
@@ -226,6 +227,12 @@ private:
     void composeMonth();
     // The month shown drawn again from the log in memory (nothing saved or loaded).
     void redrawFromLog();
+    // The appointments of the calendar files (cal_form_events.cpp): made at start, given the
+    // settings' files again after the settings dialog, and the month drawn again when a file was read.
+    void startEventCalendars();
+    void applyEventSettings();
+    void eventsArrived();
+    EventCalendars* m_events = nullptr;
     // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
     // count is taken from the replay, also when it throws.
     void composeParts(unsigned parts);

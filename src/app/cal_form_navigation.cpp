@@ -266,6 +266,7 @@ void TCalForm::btnPropertyClick() {
     form->LoadFromSettings();
     if (form->exec() != QDialog::Accepted) return;
     applyPlace();
+    applyEventSettings();
     btnSelYMClick();
 }
 

@@ -1,5 +1,5 @@
 // The appointments in the day cells: a line for each event (a start time for timed events, then the
-// summary) in the weekday row's font, in the colour of its calendar, in the largest stretch of the
+// summary) in the weekday row's face, in the colour of its calendar, in the largest stretch of the
 // cell that the day number and the holiday name leave free; what does not fit is counted as "+n".
 #include "common/cp932.h"
 #include "common/errors.h"
@@ -26,6 +26,8 @@ QString dayEventText(const DayEvent& event) {
 }
 
 namespace {
+
+constexpr int kLeastEventPoints = 9;
 
 struct Stretch {
     int top = 0;
@@ -63,7 +65,9 @@ void PaintCalEvents(Surface& canvas, int year, int month, const Band& band, bool
     // Where the day number lies: its height and indents are the same in every cell.
     const FontState numberFont = settingsFont(ini.CalNumFontName, ini.CalNumFontSize);
     const FontState holidayFont = settingsFont(ini.HoliFontName, ini.HoliFontSize);
-    const FontState eventFont = settingsFont(ini.YobiFontName, ini.YobiFontSize);
+    // The weekday row's face, at 9 points at least: its 8 points of the default style read as specks
+    // in a cell.
+    const FontState eventFont = settingsFont(ini.YobiFontName, std::max(ini.YobiFontSize, kLeastEventPoints));
     canvas.setFont(numberFont);
     const int numberHeight = canvas.lineHeight();
     bool numberKnown = true;

@@ -2,6 +2,7 @@
 // it leaves the data folder and the settings file alone.
 #include "print_fixture.h"
 #include "common/cp932.h"
+#include "events/ics_calendar.h"
 #include "render/page_geometry.h"
 #include "scribble/gml_record.h"
 #include "support/paper_compare.h"
@@ -616,6 +617,111 @@ TEST_F(ExportToolTest, FindPrintsTheLinesByDateAndExitsAsGrepDoes) {
     }
     // The search reads and writes nothing else.
     EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// --events: the appointments of a calendar in the day cells of the PDF, as searchable text, and in
+// the PNG; a calendar the tool cannot read is named and the pages are written all the same.
+TEST_F(ExportToolTest, EventsOfACalendarInThePagesAndADamagedOneNamed) {
+    const QString ics = dir.filePath(QStringLiteral("phone.ics"));
+    QFile f(ics);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:20021015\r\n"
+            "SUMMARY:Dentist appointment\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:2\r\nDTSTART:20021022T093000\r\n"
+            "SUMMARY:歯科検診\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    f.close();
+    const QString broken = dir.filePath(QStringLiteral("broken.ics"));
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("not a calendar at all\n");
+    b.close();
+    const QStringList where = {QStringLiteral("--settings"), settings, QStringLiteral("--data"), data};
+
+    const QString pdf = dir.filePath(QStringLiteral("events.pdf"));
+    const ToolRun r = runExport(QStringList{QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--pdf"), pdf,
+                                            QStringLiteral("--dpi"), QStringLiteral("100"), QStringLiteral("--events"), ics,
+                                            QStringLiteral("--events"), broken} + where);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(broken), 1) << r.err.toStdString();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Dentist appointment"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("9:30 歯科検診"))) << text.toStdString();
+
+    // The PNG differs from the page without the calendar only inside the two days' cells.
+    const QString with = dir.filePath(QStringLiteral("with")), without = dir.filePath(QStringLiteral("without"));
+    ASSERT_EQ(runExport(QStringList{QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), with,
+                                    QStringLiteral("--events"), ics} + where).exitCode, 0);
+    ASSERT_EQ(runExport(QStringList{QStringLiteral("--month"), QStringLiteral("2002-10"), QStringLiteral("--png"), without} + where)
+                  .exitCode, 0);
+    const QImage a(with + QStringLiteral("/MEPO200210.png")), c(without + QStringLiteral("/MEPO200210.png"));
+    ASSERT_EQ(a.size(), c.size());
+    const PageBands bands = pageBands(0, 0, a.width(), a.height(), std::stoi(ini.YMAreaSize));
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == c.pixel(x, y)) continue;
+            ++changed;
+            const int day = dayAtPoint(bands, 2002, 10, ini.StartCount, std::stoi(ini.BugHosei), x, y);
+            ASSERT_TRUE(day == 15 || day == 22) << x << "," << y << " day " << day;
+        }
+    EXPECT_GT(changed, 50);
+
+    const ToolRun alone = runExport({QStringLiteral("--events"), ics, QStringLiteral("--find"), QStringLiteral("x")});
+    EXPECT_EQ(alone.exitCode, 2);
+}
+
+// --texts-ics: each text in a day cell becomes an all-day event of its day; read back with libical
+// (through the program's own reader), the days and summaries are those of the texts, and a second
+// export of the same texts gives the same UIDs, so a calendar importing it again updates.
+TEST_F(ExportToolTest, TextsWrittenAsEventsKeepTheirUids) {
+    std::vector<std::string> twoLines = textAt(ini, 2002, 11, 5, QStringLiteral("Dentist 14:00"));
+    twoLines.push_back(toCp932(QStringLiteral("保険証を持つ")));
+    writeMonthFile(monthFile(11), "#2",
+                   {textAt(ini, 2002, 11, 20, QStringLiteral("会議")), twoLines,
+                    {"B", "0", "1000000_1000000", "f", "12", "-", "-", "-", "-", "in the title band"}});
+    writeMonthFile(monthFile(12), "#2", {textAt(ini, 2002, 12, 24, QStringLiteral("Party"))});
+    const QStringList where = {QStringLiteral("--settings"), settings, QStringLiteral("--data"), data};
+    const auto before = snapshot(data);
+
+    const QString out = dir.filePath(QStringLiteral("texts.ics"));
+    const ToolRun r = runExport(QStringList{QStringLiteral("--texts-ics"), out, QStringLiteral("--from"), QStringLiteral("2002-11"),
+                                            QStringLiteral("--to"), QStringLiteral("2002-11")} + where);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+    EXPECT_TRUE(first.contains("DTSTART;VALUE=DATE:20021105")) << first.toStdString();
+    EXPECT_TRUE(first.contains("DTSTART;VALUE=DATE:20021120"));
+    EXPECT_FALSE(first.contains("Party"));         // December is outside --from and --to
+    EXPECT_FALSE(first.contains("in the title"));  // not in a day cell
+
+    const auto cal = IcsCalendar::fromText(first, "UTC");
+    EXPECT_FALSE(cal->problems().any());
+    std::vector<std::string> days;
+    for (const IcsDayEntry& e : cal->entriesBetween(QDate(2002, 11, 1), QDate(2002, 12, 31)))
+        days.push_back(QStringLiteral("%1 %2").arg(e.day.toString(Qt::ISODate), e.summary).toStdString());
+    EXPECT_EQ(days, (std::vector<std::string>{"2002-11-05 Dentist 14:00", "2002-11-20 会議"}));
+    EXPECT_TRUE(first.contains("DESCRIPTION:Dentist 14:00\\n保険証を持つ")) << first.toStdString();
+
+    // Again, for every month: the same UIDs for the same texts.
+    const ToolRun again = runExport(QStringList{QStringLiteral("--texts-ics"), out} + where);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray second = f.readAll();
+    auto uids = [](const QByteArray& text) {
+        QStringList list;
+        for (const QByteArray& line : text.split('\n'))
+            if (line.startsWith("UID:")) list << QString::fromUtf8(line.trimmed());
+        return list;
+    };
+    EXPECT_EQ(uids(first).size(), 2);
+    EXPECT_EQ(uids(second).size(), 3);
+    for (const QString& uid : uids(first)) EXPECT_TRUE(uids(second).contains(uid)) << uid.toStdString();
+    EXPECT_EQ(snapshot(data), before);  // the data folder is only read
+
+    const ToolRun bad = runExport(QStringList{QStringLiteral("--texts-ics"), out, QStringLiteral("--from"), QStringLiteral("2002-12"),
+                                              QStringLiteral("--to"), QStringLiteral("2002-11")} + where);
+    EXPECT_EQ(bad.exitCode, 2);
 }
 
 // Beside a copy of the program: the settings file and "calendar" there are the defaults; a missing

@@ -289,3 +289,53 @@ TEST(IniKeys, TableHasEveryKeyOnceWithItsSection) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// The calendar files live in a section of their own: a file that never named one is written as
+// before, and every path (also one code page 932 cannot hold) comes back as it was.
+TEST_F(IniTest, CalendarFilesRoundTripInTheirOwnSection) {
+    write("[Style]\r\nUseBmp=0\r\n");
+    {
+        auto ini = open();
+        EXPECT_EQ(ini->Events, EventSettings{});
+        ASSERT_TRUE(ini->SaveSettings());
+        EXPECT_FALSE(read().contains("[Events]"));
+
+        ini->Events.show = false;
+        ini->Events.files = {{QStringLiteral("/home/ユーザー/予定.ics"), 0x123456, true},
+                             {QStringLiteral("/home/u/café 한국.ics"), 0x00FF00, false},
+                             {QStringLiteral("/srv/a=b [c].ics"), 0, true}};
+        ASSERT_TRUE(ini->SaveSettings());
+    }
+    auto again = open();
+    EXPECT_FALSE(again->Events.show);
+    ASSERT_EQ(again->Events.files.size(), 3u);
+    EXPECT_EQ(again->Events.files[0], (EventFileSetting{QStringLiteral("/home/ユーザー/予定.ics"), 0x123456, true}));
+    EXPECT_EQ(again->Events.files[1], (EventFileSetting{QStringLiteral("/home/u/café 한국.ics"), 0x00FF00, false}));
+    EXPECT_EQ(again->Events.files[2].path, QStringLiteral("/srv/a=b [c].ics"));
+    EXPECT_EQ(again->UseBmp, 0);
+
+    // A file taken out of the list does not come back from its old keys.
+    again->Events.files.erase(again->Events.files.begin());
+    ASSERT_TRUE(again->SaveSettings());
+    EXPECT_FALSE(read().contains("File3="));
+    auto third = open();
+    ASSERT_EQ(third->Events.files.size(), 2u);
+    EXPECT_EQ(third->Events.files[0].path, QStringLiteral("/home/u/café 한국.ics"));
+}
+
+TEST_F(IniTest, DamagedCalendarSectionLoadsWhatItCan) {
+    write("[Events]\r\nCount=99999999\r\nFile1=\r\nFile2=/a.ics\r\nColor2=junk\r\nFile3=/b.ics\r\n");
+    auto ini = open();
+    EXPECT_TRUE(ini->Events.show);
+    ASSERT_EQ(ini->Events.files.size(), 2u);
+    EXPECT_EQ(ini->Events.files[0].path, QStringLiteral("/a.ics"));
+    EXPECT_EQ(ini->Events.files[0].colour, 0);
+    EXPECT_EQ(ini->Events.files[1].colour, defaultEventColour(1));
+    EXPECT_TRUE(ini->Events.files[1].on);
+}
+
+}  // namespace
+}  // namespace tv

@@ -54,6 +54,8 @@ QString usageText() {
         "                           [--settings FILE] [--data DIR] [--dpi N] [--paper A4|A3|Letter] [--portrait]\n"
         "       tovimarelsky-export --month YYYY-MM --versions [--settings FILE] [--data DIR]\n"
         "       tovimarelsky-export --find TEXT [--settings FILE] [--data DIR]\n"
+        "       tovimarelsky-export --texts-ics OUT.ics [--from YYYY-MM] [--to YYYY-MM]\n"
+        "                           [--settings FILE] [--data DIR]\n"
         "\n"
         "Writes the calendar page of one month, or of every month of a year, with its scribbles.\n"
         "With --find, prints the lines of the texts written in any month that hold TEXT instead.\n"
@@ -80,6 +82,13 @@ QString usageText() {
         "  --versions         list the month's versions, newest first: number, time, objects, file\n"
         "  --version N        write version N of the month (1 is the newest, as --versions lists\n"
         "                     them; or the version's file name) instead of its current content\n"
+        "  --events FILE.ics  also show the appointments of this calendar in the day cells (may be\n"
+        "                     given more than once; the calendars the settings name are shown too)\n"
+        "  --texts-ics OUT.ics  write each typed text that lies in a day cell as an all-day event\n"
+        "                     of that day (SUMMARY its first line, DESCRIPTION all lines; the UID\n"
+        "                     stays as long as the day and the text do, so importing again updates)\n"
+        "  --from YYYY-MM     --texts-ics: the first month (default: the first month with a file)\n"
+        "  --to YYYY-MM       --texts-ics: the last month (default: the last month with a file)\n"
         "  --help             show this text\n"
         "\n"
         "The program's settings and data are beside this program when that folder holds them and\n"
@@ -99,7 +108,8 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         QStringLiteral("month"), QStringLiteral("year"), QStringLiteral("pdf"),  QStringLiteral("png"),
         QStringLiteral("settings"), QStringLiteral("data"), QStringLiteral("size"), QStringLiteral("dpi"),
         QStringLiteral("paper"), QStringLiteral("jobs"), QStringLiteral("find"),
-        QStringLiteral("version"), QStringLiteral("planner")};
+        QStringLiteral("version"), QStringLiteral("planner"), QStringLiteral("events"), QStringLiteral("texts-ics"),
+        QStringLiteral("from"), QStringLiteral("to")};
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QString& name : withValue) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -133,7 +143,7 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
     }
     const QStringList found = parser.optionNames();
     for (const QString& name : found) {
-        if (found.count(name) > 1) {
+        if (found.count(name) > 1 && name != QStringLiteral("events")) {
             error = QStringLiteral("--%1 が二度指定されています").arg(name);
             return std::nullopt;
         }
@@ -152,16 +162,28 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
             return std::nullopt;
         }
 
-        if (name == QStringLiteral("--month")) {
+        if (name == QStringLiteral("--month") || name == QStringLiteral("--from") || name == QStringLiteral("--to")) {
             static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})$"));
             const auto m = form.match(value);
             int year = 0;
             const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
             if (!m.hasMatch() || !parseYear(m.captured(1), year) || month < 1 || month > 12) {
-                error = QStringLiteral("--month には年と月を YYYY-MM の形で指定してください（月は 01 から 12）: %1").arg(value);
+                error = QStringLiteral("%1 には年と月を YYYY-MM の形で指定してください（月は 01 から 12）: %2").arg(name, value);
                 return std::nullopt;
             }
-            options.months = {{year, month}};
+            if (name == QStringLiteral("--month")) options.months = {{year, month}};
+            else if (name == QStringLiteral("--from")) options.textsFrom = YearMonth{year, month};
+            else options.textsTo = YearMonth{year, month};
+        } else if (name == QStringLiteral("--events")) {
+            for (const QString& file : parser.values(option)) {
+                if (file.isEmpty()) {
+                    error = QStringLiteral("--events に値を指定してください");
+                    return std::nullopt;
+                }
+                if (!options.eventFiles.contains(file)) options.eventFiles << file;
+            }
+        } else if (name == QStringLiteral("--texts-ics")) {
+            options.textsIcsFile = value;
         } else if (name == QStringLiteral("--year")) {
             int year = 0;
             if (!parseYear(value, year)) {
@@ -226,6 +248,30 @@ std::optional<ExportOptions> parseArguments(const QStringList& arguments, QStrin
         }
     }
 
+    if ((given("from") || given("to")) && !given("texts-ics")) {
+        error = QStringLiteral("--from と --to は --texts-ics と使います");
+        return std::nullopt;
+    }
+    if (given("texts-ics")) {
+        // The texts are read from the month files; no page is drawn.
+        for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs",
+                                 "versions", "version", "find", "events", "sheet", "planner"}) {
+            if (given(page)) {
+                error = QStringLiteral("--%1 は --texts-ics と一緒には使えません").arg(QString::fromLatin1(page));
+                return std::nullopt;
+            }
+        }
+        if (options.textsFrom && options.textsTo &&
+            options.textsFrom->year * 12 + options.textsFrom->month > options.textsTo->year * 12 + options.textsTo->month) {
+            error = QStringLiteral("--from の月が --to の月より後です");
+            return std::nullopt;
+        }
+        return options;
+    }
+    if (given("events") && ((!given("pdf") && !given("png")) || given("sheet") || given("planner"))) {
+        error = QStringLiteral("--events は月のページ（--pdf、--png）と使います");
+        return std::nullopt;
+    }
     if (options.find) {
         // A search reads the settings and the data folder only; it writes no pages.
         for (const char* page : {"month", "year", "pdf", "png", "size", "dpi", "paper", "portrait", "jobs",

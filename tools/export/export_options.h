@@ -32,6 +32,9 @@ struct ExportOptions {
     QString version;                 // write this version of the month (number as listed, or file name)
     bool sheet = false;              // the year on one sheet (with --pdf)
     QString plannerFile;             // set: the planner PDF of the year
+    QStringList eventFiles;          // calendars (.ics) shown in the day cells for this run
+    QString textsIcsFile;            // set: the typed texts are written as events instead
+    std::optional<YearMonth> textsFrom, textsTo;  // the months of --texts-ics; unset: every month
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include "export_options.h"
 #include "export_places.h"
 #include "find_command.h"
+#include "texts_command.h"
 #include "export_versions.h"
 #include "year_export.h"
 #include "tool_voice.h"
@@ -12,6 +13,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/messages.h"
+#include "events/event_calendars.h"
 #include "print/print_render.h"
 #include "render/month_page.h"
 #include "scribble/gml.h"
@@ -256,6 +258,15 @@ int run(const ExportOptions& options) {
         printError(error.message());
     }
     session.bindRenderer();
+    // The calendars the settings name, and those named for this run, read before any page is drawn.
+    EventCalendars calendars;
+    EventSettings events = session.settings().Events;
+    if (!events.show) events.files.clear();
+    for (const QString& file : options.eventFiles) events.files.push_back({file, defaultEventColour(events.files.size()), true});
+    events.show = true;
+    QObject::connect(&calendars, &EventCalendars::problemFound, [](const QString& message) { printErr(message); });
+    calendars.setSettings(events, {}, EventCalendars::Reading::Now);
+    if (!calendars.isIdle()) calWrt().Events = &calendars;
     try {
         session.loadStamps();
     } catch (const PictureError& error) {
@@ -323,6 +334,7 @@ int main(int argc, char** argv) {
         return kDone;
     }
     try {
+        if (!options->textsIcsFile.isEmpty()) return runTextsIcs(*options);
         return options->find ? runFind(*options) : run(*options);
     } catch (const tv::UserError& e) {
         printError(e.message());
