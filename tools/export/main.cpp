@@ -258,10 +258,11 @@ int run(const ExportOptions& options) {
         printError(error.message());
     }
     session.bindRenderer();
-    // The calendars the settings name, and those named for this run, read before any page is drawn.
+    // The calendars the settings name, and those named for this run, read before any month page is
+    // drawn (the year's sheet and planner show no appointments).
     EventCalendars calendars;
     EventSettings events = session.settings().Events;
-    if (!events.show) events.files.clear();
+    if (!events.show || options.sheet || !options.plannerFile.isEmpty() || options.listVersions) events.files.clear();
     for (const QString& file : options.eventFiles) events.files.push_back({file, defaultEventColour(events.files.size()), true});
     events.show = true;
     QObject::connect(&calendars, &EventCalendars::problemFound, [](const QString& message) { printErr(message); });
