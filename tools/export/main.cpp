@@ -265,7 +265,7 @@ int run(const ExportOptions& options) {
     if (!events.show || options.sheet || !options.plannerFile.isEmpty() || options.listVersions) events.files.clear();
     for (const QString& file : options.eventFiles) events.files.push_back({file, defaultEventColour(events.files.size()), true});
     events.show = true;
-    QObject::connect(&calendars, &EventCalendars::problemFound, [](const QString& message) { printErr(message); });
+    QObject::connect(&calendars, &EventCalendars::problemFound, [](const QString& message) { printError(message); });
     calendars.setSettings(events, {}, EventCalendars::Reading::Now);
     if (!calendars.isIdle()) calWrt().Events = &calendars;
     try {

@@ -1,6 +1,7 @@
 #include "texts_command.h"
 
 #include "export_places.h"
+#include "tool_voice.h"
 
 #include "common/errors.h"
 #include "events/texts_ics.h"
@@ -20,24 +21,18 @@ namespace {
 constexpr int kTopPanelHeight = 27;
 constexpr int kStatusHeight = 19;
 
-void printLine(std::FILE* to, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
-    std::fputc('\n', to);
-}
-
 int monthKey(int year, int month) { return year * 12 + month - 1; }
 
 int write(const ExportOptions& options) {
     if (const QString missing = missingPlace(options); !missing.isEmpty()) {
-        printLine(stderr, missing);
-        return 1;
+        printError(missing);
+        return kTrouble;
     }
     Session session(readOnlySession(options));
     session.loadSettings();
     if (!session.placeError().isEmpty()) {
-        printLine(stderr, session.placeError());
-        return 1;
+        printError(session.placeError());
+        return kTrouble;
     }
     // The days are told on the page as the saved window shows it, as --find tells them.
     const TIni_Main& ini = session.settings();
@@ -53,14 +48,14 @@ int write(const ExportOptions& options) {
         if (key < from || key > to) continue;
         QFile in(file.path);
         if (!in.open(QIODevice::ReadOnly)) {
-            printLine(stderr, QStringLiteral("tovimarelsky-export: %1: ファイルを読み込めません。(%2)").arg(file.path, in.errorString()));
+            printError(QStringLiteral("%1: ファイルを読み込めません。(%2)").arg(file.path, in.errorString()));
             continue;
         }
         const QByteArray bytes = in.readAll();
         ScribbleLines lines;
         lines.assignText(bytes.toStdString());
         if (lines.size() < 2 || lines[1] != "#2") {
-            printLine(stderr, QStringLiteral("tovimarelsky-export: %1: データが不正で処理できません").arg(file.path));
+            printError(QStringLiteral("%1: データが不正で処理できません").arg(file.path));
             continue;
         }
         std::vector<DayText> month = dayTextsOfMonth(lines, file.year, file.month, layout);
@@ -70,11 +65,12 @@ int write(const ExportOptions& options) {
     // Written whole under a temporary name first: a failed write leaves the old file as it was.
     QSaveFile out(options.textsIcsFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(dayTextsAsIcs(texts, QDateTime::currentDateTimeUtc())) < 0 || !out.commit()) {
-        printLine(stderr, QStringLiteral("書き込めません: %1 (%2)").arg(options.textsIcsFile, out.errorString()));
-        return 1;
+        printError(QStringLiteral("書き込めません: %1 (%2)").arg(options.textsIcsFile, out.errorString()));
+        return kTrouble;
     }
-    printLine(stdout, QStringLiteral("%1 events: %2").arg(texts.size()).arg(options.textsIcsFile));
-    return 0;
+    const QByteArray done = QStringLiteral("%1 件の予定を書き出しました: %2\n").arg(texts.size()).arg(options.textsIcsFile).toUtf8();
+    std::fwrite(done.constData(), 1, static_cast<size_t>(done.size()), stdout);
+    return kDone;
 }
 
 }  // namespace
@@ -83,11 +79,11 @@ int runTextsIcs(const ExportOptions& options) {
     try {
         return write(options);
     } catch (const UserError& e) {
-        printLine(stderr, e.message());
+        printError(e.message());
     } catch (const std::exception& e) {
-        printLine(stderr, QString::fromLocal8Bit(e.what()));
+        printError(QStringLiteral("続けられません: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    return 1;
+    return kTrouble;
 }
 
 }  // namespace tv::exporter

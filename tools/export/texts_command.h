@@ -7,7 +7,7 @@
 namespace tv::exporter {
 
 // Writes the file (whole or not at all) and names each month file that cannot be read on standard
-// error. Returns the exit status: 0 when the file was written, 1 when not.
+// error. Returns the exit status: 0 when the file was written, 2 when not.
 int runTextsIcs(const ExportOptions& options);
 
 }  // namespace tv::exporter
