@@ -101,6 +101,13 @@ std::optional<QString> DialogSeam::chooseSaveFile(QWidget* parent, const QString
     return file;
 }
 
+std::optional<QString> DialogSeam::chooseOpenFile(QWidget* parent, const QString& caption, const QString& start,
+                                                  const QString& filter) {
+    const QString file = QFileDialog::getOpenFileName(parent, caption, start, filter);
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+}
+
 bool DialogSeam::printerSetup(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
@@ -179,6 +186,11 @@ std::optional<QString> Dialogs::chooseFolder(QWidget* parent, const QString& sta
 std::optional<QString> Dialogs::chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
                                                const QString& filter) {
     return chooseAttended([&] { return dialogSeam().chooseSaveFile(parent, caption, start, filter); });
+}
+
+std::optional<QString> Dialogs::chooseOpenFile(QWidget* parent, const QString& caption, const QString& start,
+                                               const QString& filter) {
+    return chooseAttended([&] { return dialogSeam().chooseOpenFile(parent, caption, start, filter); });
 }
 
 bool Dialogs::printerSetup(QWidget* parent, QPrinter& printer) {

@@ -39,6 +39,9 @@ public:
     // The platform's dialog that names a file to write (it asks before an existing file is replaced).
     virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
                                                   const QString& filter);
+    // The platform's dialog that names an existing file to read.
+    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& caption, const QString& start,
+                                                  const QString& filter);
     // The platform's printer dialog; true when the user confirms it.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer);
     // Closes every modal dialog and message box that is open, as Cancel or No would close it.
@@ -58,6 +61,8 @@ public:
     std::optional<DialogSeam::TextFont> chooseTextFont(QWidget* parent, const QFont& initial, const QColor& initialColor);
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start);
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                          const QString& filter);
+    std::optional<QString> chooseOpenFile(QWidget* parent, const QString& caption, const QString& start,
                                           const QString& filter);
     bool printerSetup(QWidget* parent, QPrinter& printer);
 };

@@ -33,7 +33,7 @@ TEST_F(PropertyFormTest, IsTheStylePropertiesDialogAndOpensOnTheGeneralPage) {
     EXPECT_GE(form->height(), 336);
     QStringList titles;
     for (int i = 0; i < pages()->count(); ++i) titles << pages()->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"全般", "カレンダー日付", "曜日ヘッダー", "祝祭日", "その他"}));
+    EXPECT_EQ(titles, (QStringList{"全般", "カレンダー日付", "曜日ヘッダー", "祝祭日", "その他", "予定"}));
     EXPECT_EQ(pages()->currentIndex(), 0);
 }
 

@@ -113,6 +113,11 @@ std::optional<QString> ScriptedDialogs::chooseSaveFile(QWidget*, const QString&,
     return takeFront(saveFileAnswers);
 }
 
+std::optional<QString> ScriptedDialogs::chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) {
+    if (!runOpen()) return std::nullopt;
+    return takeFront(openFileAnswers);
+}
+
 bool ScriptedDialogs::printerSetup(QWidget*, QPrinter& printer) {
     if (!runOpen()) return false;
     return onPrinterSetup ? onPrinterSetup(printer) : false;

@@ -25,6 +25,8 @@ public:
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override;
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
                                           const QString& filter) override;
+    std::optional<QString> chooseOpenFile(QWidget* parent, const QString& caption, const QString& start,
+                                          const QString& filter) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
     void dismissOpen() override;
 
@@ -56,6 +58,7 @@ public:
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<QString>> saveFileAnswers;
     QString lastSaveFileStart;
+    std::deque<std::optional<QString>> openFileAnswers;
     // Called for the printer dialog; returns whether the user confirmed. Default: cancel.
     std::function<bool(QPrinter&)> onPrinterSetup;
 

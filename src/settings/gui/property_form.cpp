@@ -2,6 +2,7 @@
 
 #include "dialogs/dialogs.h"
 #include "dialogs/window_place.h"
+#include "settings/gui/events_page.h"
 #include "settings/gui/color_swatch.h"
 #include "settings/gui/font_holder.h"
 #include "settings/gui/spin_edit.h"
@@ -37,6 +38,7 @@ void TPropertyForm::btnOKClick(QObject*) {
     // file may hold no number the page can draw.
     for (SpinEdit* box : findChildren<SpinEdit*>()) box->clampToRange();
     storeValues();
+    m_settings.Events = m_eventsPage->values();
     storeStandardPlace();
     m_settings.SaveSettings();  // a failed write has been reported to the user; the dialog still closes with OK
     accept();

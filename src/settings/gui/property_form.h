@@ -19,6 +19,7 @@ namespace tv {
 
 class TIni_Main;
 class ColorSwatch;
+class EventsPage;
 class FontHolder;
 class SpinEdit;
 
@@ -106,6 +107,7 @@ private:
     std::vector<std::pair<QObject*, ColorSwatch*>> m_colourPairs;
 
     QTabWidget* m_pages = nullptr;
+    EventsPage* m_eventsPage = nullptr;  // 予定: the calendar files, kept apart from the style keys
     SpinEdit* m_edYmSize = nullptr;
     QWidget* m_spMain = nullptr;
     QWidget* m_spYm = nullptr;

@@ -1,6 +1,7 @@
 // Layout of the settings dialog: the five pages, their groups and controls, and the buttons at the right.
 #include "settings/gui/property_form.h"
 
+#include "settings/gui/events_page.h"
 #include "settings/gui/color_swatch.h"
 #include "settings/gui/font_holder.h"
 #include "settings/gui/spin_edit.h"
@@ -156,6 +157,8 @@ void TPropertyForm::buildPages() {
     m_pages->addTab(buildWeekdayPage(), QStringLiteral("曜日ヘッダー"));
     m_pages->addTab(buildHolidayPage(), QStringLiteral("祝祭日"));
     m_pages->addTab(buildOtherPage(), QStringLiteral("その他"));
+    m_eventsPage = new EventsPage;
+    m_pages->addTab(m_eventsPage, QStringLiteral("予定"));
     buildPrintSettings();
 
     QPushButton* ok = button(QStringLiteral("btnOK"), QStringLiteral("ＯＫ"), &TPropertyForm::btnOKClick);

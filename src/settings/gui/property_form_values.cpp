@@ -2,6 +2,7 @@
 #include "settings/gui/property_form.h"
 
 #include "common/cp932.h"
+#include "settings/gui/events_page.h"
 #include "settings/gui/color_swatch.h"
 #include "settings/default_style.h"
 #include "settings/gui/font_holder.h"
@@ -70,6 +71,7 @@ void TPropertyForm::LoadFromSettings() {
         [this](int key) { return styleField(key).getInt(m_settings); },
         [this](int key) { return fromCp932(styleField(key).getText(m_settings)); },
     });
+    m_eventsPage->load(m_settings.Events);
 }
 
 void TPropertyForm::btnDefaultClick(QObject*) {
