@@ -375,6 +375,8 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     refreshLock();
     m_startedCleanly = drawn;
     SkipResize = false;
+    // What an earlier run could not save is offered once the window is up.
+    HandlerScope::later(this, [this] { offerRescues(); });
 }
 
 QString TCalForm::clockText(const QLocale& locale, const QDateTime& when) {
@@ -449,7 +451,7 @@ bool TCalForm::FormClose() {
     SkipResize = true;
     // A text still being typed is recorded before the month is saved; the box goes with its handles.
     hideTextBox();
-    if (!saveMonth() && !confirmQuitUnsaved()) {
+    if (!saveMonth() && !closeWithoutSave()) {
         // The user stays: the window, the month and its scribbles are as they were.
         SkipResize = false;
         return false;

@@ -115,6 +115,12 @@ public:
     // month and the settings are saved. False when the month could not be saved and the user, asked
     // because `mayAsk`, chose to stay.
     bool commitSession(bool mayAsk);
+    // The program ended without the month saved (it went to a rescue file, or was lost): the exit
+    // status says so.
+    bool endedUnsaved() const { return m_endedUnsaved; }
+    // Offers to take back, into their months, the rescue files an earlier run left for this data
+    // folder (asked once for each; run after the start, and by tests).
+    void offerRescues();
     void redoLastObject() override;
     bool paletteKey(QKeyEvent* event) override;
     void toolChosen() override { updatePageCursor(); }
@@ -220,6 +226,13 @@ private:
     // Asked after a failed save at close: true when the user quits all the same (never asked when
     // the program ends without anyone to answer).
     bool confirmQuitUnsaved();
+    // A close that goes ahead without the month saved: the month is written to a rescue file first
+    // (standard error says where) and the user, when there, is asked with its name. False when the
+    // user stays (the rescue file goes again: the month is still here).
+    bool closeWithoutSave();
+    // Writes the month shown as a rescue file; its path, or empty when it could not be written.
+    QString rescueUnsavedMonth();
+    bool m_endedUnsaved = false;
     enum class ResizeRedraw { WhenSizeChanged, Always };
     void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
     void layoutControls();

@@ -123,11 +123,9 @@ std::optional<FileContents> TCalForm::loadMonthFile() {
     // Its plan serves the replay only while the lines it was made from are the ones bound.
     if (ahead && result == LoadResult::Loaded) m_readAheadRevision = gml().Revision;
     else m_readAhead.reset();
+    // Otherwise the log holds only its header. A refused file, or one that could not be read, was kept
+    // under another name before its message said so (KeepRefused); a folder in its place stays.
     if (result == LoadResult::Loaded) return read;
-    // The log now holds only its header and would replace the file at the next save. A refused file
-    // was kept under another name before its message (KeepRefused); one that could not be read is
-    // moved now, so nothing the user wrote is lost.
-    if (QFileInfo::exists(CurrentDataFile)) QFile::rename(CurrentDataFile, refusedFileName(CurrentDataFile));
     return std::nullopt;
 }
 

@@ -73,8 +73,13 @@ bool TCalForm::commitSession(bool mayAsk) {
         IniMain->SetFormLeft2(m_palette->x());
     }
     IniMain->SaveSettings();
-    if (saved || !mayAsk) return true;
-    return confirmQuitUnsaved();
+    if (saved) return true;
+    if (!mayAsk) {
+        // The session ends whatever happens now: the month goes to a rescue file.
+        rescueUnsavedMonth();
+        return true;
+    }
+    return closeWithoutSave();
 }
 
 void TCalForm::rememberMonthFile(const std::optional<FileContents>& loaded) {

@@ -64,5 +64,7 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(appIcon());
         windows.palette();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A month that could not be saved at the end (it went to a rescue file) makes the end a failure.
+    return status != 0 ? status : windows.main().endedUnsaved() ? 1 : 0;
 }

@@ -91,7 +91,8 @@ void installOrderlyEnd(AppWindows& windows, SignalWatch& watch) {
         form->closeUnattended();
         // The event loop ends even when another window (the palette) is still open. Only a running
         // loop is told so: the request would otherwise stay and end the next loop at once.
-        if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+        // A month that could not be saved (it went to a rescue file) makes the end a failure.
+        if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(form->endedUnsaved() ? 1 : 0);
     };
     // After the handler in progress (a month change waiting in a message, a dialog) has ended.
     QObject::connect(&watch, &SignalWatch::received, form, [form, closeNow](int) { HandlerScope::run(form, closeNow); });

@@ -79,12 +79,14 @@ QString writeTroubleText(WriteTrouble trouble) {
     case WriteTrouble::ReadOnly: return QStringLiteral("保存先が読み取り専用です。");
     case WriteTrouble::NoPermission: return QStringLiteral("保存先に書き込む権限がありません。");
     case WriteTrouble::NoFolder: return QStringLiteral("保存先のフォルダがありません。");
+    case WriteTrouble::FolderInPlace: return QStringLiteral("保存するファイルと同じ名前のフォルダがあります。");
     case WriteTrouble::Other: return QStringLiteral("書き込みでエラーが起きました。");
     }
     return {};
 }
 
 WriteTrouble diagnoseWriteFailure(const QString& file, qint64 bytes, int error) {
+    if (QFileInfo(file).isDir()) return WriteTrouble::FolderInPlace;
     switch (error) {
     case ENOSPC:
     case EDQUOT: return WriteTrouble::NoSpace;

@@ -16,6 +16,7 @@ enum class WriteTrouble {
     ReadOnly,      // the file system is mounted read-only
     NoPermission,  // the folder (or the file) may not be written
     NoFolder,      // the folder does not exist, or a part of its path is a file
+    FolderInPlace, // a folder has the file's name
     Other,
 };
 

@@ -148,8 +148,21 @@ LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileCon
     gml().Cleared.clear();
     if (!file.readable) {
         ResetScribbleLog();
-        showMessage(MessageIcon::Error,
-                    QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, file.error));
+        QString text = QStringLiteral("ファイルを読み込めません。\r\n%1\r\n(%2)").arg(path, file.error);
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            // A folder under the month file's name is left where it is, and said to stay: the
+            // month's saves fail, naming it, until it is moved.
+            text += QStringLiteral("\r\n月のファイルの名前でフォルダがあります。フォルダはそのまま残します。"
+                                   "このフォルダを移すまで、この月は保存できません。");
+        } else if (info.exists() && gml().KeepRefused) {
+            // A file that cannot be read is kept aside before the month's next save could replace it.
+            const QString kept = gml().KeepRefused(path);
+            if (!kept.isEmpty()) {
+                text += QStringLiteral("\r\nこのファイルは消さずに次の名前で残しました。\r\n%1").arg(QDir::toNativeSeparators(kept));
+            }
+        }
+        showMessage(MessageIcon::Error, text);
         return LoadResult::Unreadable;
     }
     if (read) *read = file.contents;

@@ -22,9 +22,17 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-AppFixture::AppFixture() { QDir().mkpath(dataFolder()); }
+AppFixture::AppFixture() : m_savedStateHome(qgetenv("XDG_STATE_HOME")) {
+    QDir().mkpath(dataFolder());
+    // Rescue files of months that could not be saved go to a state folder of the test's own.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder()));
+}
 
-AppFixture::~AppFixture() { stop(); }
+AppFixture::~AppFixture() {
+    stop();
+    if (m_savedStateHome.isNull()) qunsetenv("XDG_STATE_HOME");
+    else qputenv("XDG_STATE_HOME", m_savedStateHome);
+}
 
 QString AppFixture::monthFile(int year, int month) const {
     return dataFolder() + QStringLiteral("MEPO%1%2.DAT").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));

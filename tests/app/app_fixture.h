@@ -29,6 +29,8 @@ protected:
     QString iniPath() const { return m_dir.filePath(QStringLiteral("tovimarelsky.ini")); }
     QString dataFolder() const { return m_dir.filePath(QStringLiteral("calendar")) + QLatin1Char('/'); }
     QString monthFile(int year, int month) const;
+    // XDG_STATE_HOME while the fixture lives (rescue files go below it).
+    QString stateFolder() const { return m_dir.filePath(QStringLiteral("state")); }
 
     // The settings file: a picture of pictureW x pictureH pixels, the default style, plus `extra` lines
     // of the Style section.
@@ -54,6 +56,7 @@ protected:
     void setTool(Tool tool);
 
     QTemporaryDir m_dir;
+    QByteArray m_savedStateHome;
     ScriptedDialogs dialogs;
     std::unique_ptr<AppWindows> m_windows;
 };

@@ -131,11 +131,12 @@ TEST_F(FirstStart, WindowKeepsItsMonthAndSettingsInTheUserFolders) {
     for (const QString& shipped : QDir(share + QStringLiteral("/calendar")).entryList(QDir::Files))
         EXPECT_EQ(readFile(userData + QLatin1Char('/') + shipped), readFile(share + QStringLiteral("/calendar/") + shipped))
             << shipped.toStdString();
-    // The settings: the shipped style, and the window's place and data folder written at its end.
+    // The settings: the shipped style and the window's place written at its end; the data folder
+    // left empty, as shipped (resolved at each start, never written back resolved).
     const QByteArray settings = readFile(userSettings);
     EXPECT_TRUE(settings.contains("[Style]")) << settings.left(200).toStdString();
     EXPECT_TRUE(settings.contains("[Form]")) << settings.left(200).toStdString();
-    EXPECT_TRUE(settings.contains("DataFolder=" + userData.toLocal8Bit())) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("DataFolder=\r\n")) << settings.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lock));
 
     // A stamp in the user's month, drawn by the export tool from the stamps copied to the user's folder.
