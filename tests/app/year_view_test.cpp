@@ -7,6 +7,7 @@
 #include "app/year_view.h"
 #include "render/month_page.h"
 #include "scribble/gml.h"
+#include "settings/ini_main.h"
 #include "surface/bitmap.h"
 
 #include <QLabel>
@@ -103,6 +104,12 @@ TEST_F(YearViewTest, PagesAreTheMonthsDrawnSmallInTheirPlaces) {
         const QRect device(QPoint(std::lround(r.left() * scale), std::lround(r.top() * scale)), small.size());
         EXPECT_EQ(shot.copy(device), expected);
     }
+    // Today's month framed beside its page, no other month.
+    for (int m = 1; m <= 12; ++m) {
+        const QRect r = view->pageRect(m);
+        const QPoint beside(std::lround((r.left() - 2) * scale), std::lround(r.center().y() * scale));
+        EXPECT_EQ(qRgb(0xE0, 0x70, 0x00) == shot.pixel(beside), m == 12) << "month " << m;
+    }
     // The box of March in March's middle, and nowhere else; December's stroke in December.
     const QImage marchPage = view->page(3);
     EXPECT_EQ(marchPage.pixel(marchPage.width() / 2, marchPage.height() / 2) & 0xFFFFFF, 0xFF0000u);
@@ -173,6 +180,12 @@ TEST_F(YearViewTest, PagesAreKeptWhileTheirFilesAreUnchanged) {
     EXPECT_NE(view->page(3), marchBefore);
     const QImage june = view->page(6);
     EXPECT_EQ(june.pixel(june.width() / 4, june.height() / 4) & 0xFFFFFF, 0x0000FFu);
+    QTest::keyClick(view, Qt::Key_Escape);
+
+    // Another style draws every page again, the month shown too.
+    form().iniMain()->YMStyle = 2;
+    ASSERT_TRUE(openView());
+    EXPECT_EQ(view->pagesDrawn(), 38);
 }
 
 TEST_F(YearViewTest, YearOnPaperFromTheWindow) {
