@@ -1,5 +1,7 @@
 #include "app/year_view.h"
 
+#include "render/cal_wrt.h"
+#include "render/day_events.h"
 #include "settings/ini_main.h"
 #include "settings/settings_keys.h"
 #include "year/small_page.h"
@@ -216,6 +218,12 @@ YearView::Key YearView::keyOf(int month) const {
     key.scale = scale;
     key.style = m_sources.style;
     key.today = m_sources.today;
+    // The calendar files are read in the background: a month whose appointments arrived since is
+    // drawn again.
+    if (const DayEventSource* events = calWrt().Events) {
+        for (const DayEvent& e : events->eventsOfMonth(m_year, month))
+            key.events = qHashMulti(key.events, e.day, e.minute, e.summary, e.colour);
+    }
     if (m_year == m_sources.shownYear && month == m_sources.shownMonth && m_sources.shownLines) {
         key.shownRevision = m_shownHash;
         return key;

@@ -87,6 +87,7 @@ private:
         quint64 shownRevision = 0;  // for the month shown: a hash of its lines in memory
         size_t style = 0;
         QDate today;
+        size_t events = 0;  // a hash of the month's appointments from the calendar files
         bool operator==(const Key&) const = default;
     };
     Key keyOf(int month) const;
