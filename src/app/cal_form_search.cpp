@@ -5,14 +5,19 @@
 #include "app/page_view.h"
 #include "app/place_mark.h"
 #include "app/search_panel.h"
+#include "common/cp932.h"
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "palette/drawing_state.h"
 #include "render/page_geometry.h"
+#include "scribble/gml.h"
+#include "scribble/gml_record.h"
 #include "search/text_fold.h"
 #include "settings/ini_main.h"
 #include "surface/fonts.h"
 
 #include <QFontMetrics>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <algorithm>
 
@@ -24,6 +29,14 @@ void TCalForm::btnFindClick() {
         m_searchPanel->sources = [this] { return searchSources(); };
         m_searchPanel->showHit = [this](const SearchHit& hit) { oneAtATime([this, hit] { showFound(hit); }); };
         m_searchPanel->showDate = [this](const DateQuery& date) { oneAtATime([this, date] { showDateFound(date); }); };
+        m_searchPanel->contentKey = [this] {
+            const QString typed = m_inputMemo && m_inputMemo->isVisible() ? m_inputMemo->toPlainText() : QString();
+            return QStringLiteral("%1-%2 %3 %4\n%5")
+                .arg(CurrentDate.year())
+                .arg(CurrentDate.month())
+                .arg(m_logBound ? gml().Revision : 0)
+                .arg(DataFolder, typed);
+        };
         // Over the right of the page, below the button bar, and whole on the window's screen.
         const QRect frame = frameGeometry();
         QPoint place(frame.right() - m_searchPanel->width() - 8, frame.top() + 60);
@@ -43,6 +56,23 @@ SearchSources TCalForm::searchSources() {
     if (IniMain) sources.layout = pageLayoutOf(*IniMain, QSize(MainImg->clientWidth(), MainImg->clientHeight()));
     // The month shown as it is in memory, also what has not been saved yet.
     if (m_logBound) sources.shown = MonthInMemory{CurrentDate.year(), CurrentDate.month(), SaveString};
+    // The text being typed, not yet committed, as the object its commit will record: found where it
+    // stands on the page.
+    const QString typed = m_inputMemo && m_inputMemo->isVisible() ? m_inputMemo->toPlainText() : QString();
+    if (sources.shown && !typed.isEmpty() && !committedTextStands(typed)) {
+        const QRect b = m_inputMemo->geometry();
+        const QPoint corner = MainImg->toPicture(QPointF(b.left() + 2, b.top() - topPanelHeight() + 2));
+        TextFields fields;
+        const QFont f = m_inputMemo->font();
+        fields.face = toCp932(f.family());
+        fields.size = f.pointSize() > 0 ? f.pointSize() : 9;
+        for (const QString& line : typed.split(QLatin1Char('\n'))) fields.lines.push_back(toCp932(line));
+        ScribbleLines& lines = sources.shown->lines;
+        for (const std::string& line : textHeadLines(drawing().DrawColor)) lines.push_back(line);
+        lines.push_back(pointLine(toPointValue(corner.x(), corner.y(), MainImg->clientWidth(), MainImg->clientHeight())));
+        for (const std::string& line : textTailLines(fields)) lines.push_back(line);
+        lines.push_back("!!");
+    }
     return sources;
 }
 

@@ -84,7 +84,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral("検索"));
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
-    edFind->setPlaceholderText(QStringLiteral("探す文字、または日付 (2027/3/15)"));
+    edFind->setPlaceholderText(QStringLiteral("探す文字、または日付 (2027-03-15)"));
     edFind->setClearButtonEnabled(true);
     btnDate = new QPushButton(this);
     btnDate->setObjectName(QStringLiteral("btnDate"));
@@ -110,6 +110,10 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
     m_pause->setSingleShot(true);
     m_pause->setInterval(250);
     connect(m_pause, &QTimer::timeout, this, &SearchPanel::startSearch);
+    m_follow = new QTimer(this);
+    m_follow->setInterval(400);
+    connect(m_follow, &QTimer::timeout, this, &SearchPanel::followContent);
+    m_follow->start();
     connect(edFind, &QLineEdit::textChanged, this, &SearchPanel::textEdited);
     connect(btnDate, &QPushButton::clicked, this, [this] {
         if (m_date && showDate) showDate(*m_date);
@@ -141,8 +145,7 @@ void SearchPanel::textEdited() {
     m_running = !edFind->text().trimmed().isEmpty();
     m_date = parseDateQuery(edFind->text());
     if (m_date) {
-        btnDate->setText(m_date->day > 0 ? QStringLiteral("%1年%2月%3日を表示").arg(m_date->year).arg(m_date->month).arg(m_date->day)
-                                         : QStringLiteral("%1年%2月を表示").arg(m_date->year).arg(m_date->month));
+        btnDate->setText(QStringLiteral("%1 を表示").arg(dateText(m_date->year, m_date->month, m_date->day)));
     }
     btnDate->setVisible(m_date.has_value());
     if (m_running) {
@@ -166,6 +169,8 @@ void SearchPanel::startSearch() {
     const quint64 generation = ++m_generation;
     m_running = true;
     auto from = std::make_shared<const SearchSources>(sources ? sources() : SearchSources{});
+    m_searchedKey = contentKey ? contentKey() : QString();
+    m_searchedText = text;
     // One search at a time: the one before is given up and ends at its next check.
     m_worker = std::thread([this, cancel, generation, text, from] {
         const TextSearch search(text);
@@ -189,11 +194,30 @@ void SearchPanel::takeResult() {
     if (result) showResult(result->generation, result->found);
 }
 
+void SearchPanel::followContent() {
+    // Only a search whose results are shown is made again, once the month it read has changed.
+    if (!isVisible() || m_running || !contentKey || edFind->text().trimmed().isEmpty()) return;
+    if (contentKey() != m_searchedKey) startSearch();
+}
+
 void SearchPanel::showResult(quint64 generation, const FolderSearchResult& result) {
     if (generation != m_generation) return;  // typed on since
     m_running = false;
+    // The same search made again (the month changed under it) keeps the row chosen.
+    const int currentRow = m_searchedText == m_listedText ? lstFound->currentRow() : -1;
+    m_listedText = m_searchedText;
     lstFound->clear();
     m_hits.assign(result.hits.rbegin(), result.hits.rend());  // newest first
+    // Months that could not be searched come first: what is listed below may miss their texts.
+    for (const UnreadMonth& month : result.unread) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1  %2: %3")
+                                             .arg(dateText(month.year, month.month, 0),
+                                                  month.path.section(QLatin1Char('/'), -1), month.reason),
+                                         lstFound);
+        item->setData(kHitIndex, -1);
+        item->setForeground(QColor(160, 40, 40));
+        item->setToolTip(month.path);
+    }
     const int shown = std::min(static_cast<int>(m_hits.size()), kMostRows);
     for (int i = 0; i < shown; ++i) {
         const SearchHit& hit = m_hits[static_cast<size_t>(i)];
@@ -206,18 +230,19 @@ void SearchPanel::showResult(quint64 generation, const FolderSearchResult& resul
         item->setData(kHitIndex, i);
         item->setToolTip(hit.line);
     }
-    for (const UnreadMonth& month : result.unread) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1: %2").arg(month.path.section(QLatin1Char('/'), -1), month.reason),
-                                         lstFound);
-        item->setData(kHitIndex, -1);
-        item->setForeground(QColor(160, 40, 40));
-        item->setToolTip(month.path);
+    // The first hit is chosen (or the row chosen before, when the same search was made again).
+    const int firstHit = static_cast<int>(result.unread.size());
+    if (lstFound->count() > firstHit) {
+        lstFound->setCurrentRow(currentRow >= firstHit && currentRow < lstFound->count() ? currentRow : firstHit);
+    } else if (lstFound->count() > 0) {
+        lstFound->setCurrentRow(0);
     }
-    if (lstFound->count() > 0) lstFound->setCurrentRow(0);
-    if (m_hits.empty()) lblStatus->setText(QStringLiteral("見つかりません"));
-    else if (static_cast<int>(m_hits.size()) > shown)
-        lblStatus->setText(QStringLiteral("%1 件 (新しい %2 件を表示)").arg(m_hits.size()).arg(shown));
-    else lblStatus->setText(QStringLiteral("%1 件").arg(m_hits.size()));
+    QString status = m_hits.empty() ? QStringLiteral("見つかりません")
+                     : static_cast<int>(m_hits.size()) > shown
+                         ? QStringLiteral("%1 件 (新しい %2 件を表示)").arg(m_hits.size()).arg(shown)
+                         : QStringLiteral("%1 件").arg(m_hits.size());
+    if (!result.unread.empty()) status += QStringLiteral("　読めない月 %1 か月 (上に表示)").arg(result.unread.size());
+    lblStatus->setText(status);
 }
 
 void SearchPanel::activate(QListWidgetItem* item) {

@@ -41,6 +41,10 @@ public:
     std::function<SearchSources()> sources;
     std::function<void(const SearchHit&)> showHit;
     std::function<void(const DateQuery&)> showDate;
+    // A key of what the month in memory holds (its month, its log's revision, the text being typed):
+    // while the window shows results, a change of the key searches again, so the results follow the
+    // month when it is cleared, restored, merged, reloaded or typed into.
+    std::function<QString()> contentKey;
 
     // Shows the window with the field ready for typing (the text already in it selected).
     void open();
@@ -72,7 +76,13 @@ private:
         FolderSearchResult found;
     };
 
+    void followContent();
+
     QTimer* m_pause = nullptr;
+    QTimer* m_follow = nullptr;
+    QString m_searchedKey;   // contentKey() when the latest search started
+    QString m_searchedText;  // the text the latest search looks for
+    QString m_listedText;    // the text whose results are listed
     std::thread m_worker;  // the latest search; one given up ends at its next check
     std::mutex m_resultLock;
     std::optional<Result> m_result;
