@@ -71,6 +71,7 @@ void registerHistoryBenchmarks();
 void registerWindowBenchmarks();
 void registerSearchBenchmarks();
 void registerYearBenchmarks();
+void registerEventBenchmarks();
 
 // Whole-file helpers.
 QByteArray readAll(const QString& path);

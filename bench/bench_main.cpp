@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     tv::bench::registerWindowBenchmarks();
     tv::bench::registerSearchBenchmarks();
     tv::bench::registerYearBenchmarks();
+    tv::bench::registerEventBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

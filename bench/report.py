@@ -66,6 +66,8 @@ def main():
     ratio("startup", "startup_minimal", 1.2)
     ratio("year_view/1920x1080", "month_change_pen/1920x1080", 3.0)
     ratio("planner_linked", "planner_plain", 1.2)
+    ratio("month_change_calendar/1920x1080", "month_change_no_calendar/1920x1080", 1.2)
+    ratio("calendar_named", "calendar_read", 0.05)
 
     print(f"{'benchmark':<24}{'median ms':>11}  {'against':<24}{'median ms':>11}{'ratio':>8}  goal")
     for name, ms, base, base_ms, r, goal, met in rows:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -47,6 +48,28 @@ struct Series {
     std::string rule;      // RRULE as text; empty: only RDATEs
     std::vector<icaltimetype> rdates;
     std::vector<icaltimetype> excluded;  // EXDATEs and the RECURRENCE-IDs of overrides
+    // Worked out once the file is read (with the local zone known):
+    std::vector<qint64> excludedKeys;  // sorted: -day-1 for dates, else the instant
+    qint64 firstKey = 0;               // the start: an instant, or a day for an all-day series
+    qint64 lastKey = 0;                // no occurrence of the rule lies after it
+};
+
+// Where a series' rule was left by the last stretch asked for: the months are mostly asked for one
+// after another, so the next stretch goes on from here instead of starting libical's iterator anew
+// (each start and each step of it works through ICU's calendar, which is what a month costs).
+struct RuleCursor {
+    icalrecur_iterator* iterator = nullptr;
+    qint64 from = 0;                   // every occurrence from this key on is in `recent`, `pending` or still ahead
+    std::vector<icaltimetype> recent;  // the occurrences from `from` on already taken from the iterator
+    icaltimetype pending{};
+    bool hasPending = false;
+    bool ended = false;
+    void reset() {
+        if (iterator) icalrecur_iterator_free(iterator);
+        iterator = nullptr;
+        recent.clear();
+        hasPending = ended = false;
+    }
 };
 
 QString firstLine(const char* text) {
@@ -77,6 +100,12 @@ struct IcsCalendar::Data {
     std::vector<Single> singles;  // by first day
     qint64 maxSpan = 0;           // the longest single, in days
     std::vector<Series> series;
+    mutable std::vector<RuleCursor> cursors;  // one per series; used under the lock
+
+    ~Data() {
+        for (RuleCursor& c : cursors) c.reset();
+    }
+    qint64 keyOf(const icaltimetype& t, bool allDay) const { return allDay ? dayOf(t) : static_cast<qint64>(instant(t)); }
 
     // Seconds since the epoch of a time; floating times and dates count as local wall time.
     time_t instant(icaltimetype t) const {
@@ -139,7 +168,13 @@ public:
         for (Series& s : m_data.series) {
             auto found = m_overridden.find(s.uid);
             if (found != m_overridden.end()) s.excluded.insert(s.excluded.end(), found->second.begin(), found->second.end());
+            for (const icaltimetype& t : s.excluded)
+                s.excludedKeys.push_back(s.allDay || t.is_date ? -dayOf(t) - 1 : static_cast<qint64>(m_data.instant(t)));
+            std::sort(s.excludedKeys.begin(), s.excludedKeys.end());
+            s.firstKey = m_data.keyOf(s.start, s.allDay);
+            s.lastKey = lastPossibleKey(s);
         }
+        m_data.cursors.resize(m_data.series.size());
         std::stable_sort(m_data.singles.begin(), m_data.singles.end(),
                          [](const Single& a, const Single& b) { return a.first < b.first; });
         for (const Single& s : m_data.singles) m_data.maxSpan = std::max(m_data.maxSpan, s.last - s.first);
@@ -147,6 +182,31 @@ public:
     }
 
 private:
+    // A bound no occurrence of the rule passes: its UNTIL, or for a counted daily or weekly rule
+    // without other parts the count's days or weeks; otherwise none.
+    qint64 lastPossibleKey(const Series& s) const {
+        constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+        if (s.rule.empty()) return kNone;
+        const icalrecurrencetype rule = icalrecurrencetype_from_string(s.rule.c_str());
+        if (!icaltime_is_null_time(rule.until)) {
+            icaltimetype until = rule.until;
+            if (!until.is_date && !icaltime_is_utc(until) && !until.zone) until.zone = s.start.zone;
+            return s.allDay ? dayOf(until) : static_cast<qint64>(m_data.instant(until));
+        }
+        const bool onlyDays = rule.by_second[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_minute[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+                              rule.by_hour[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+                              rule.by_year_day[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_week_no[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+                              rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_set_pos[0] == ICAL_RECURRENCE_ARRAY_MAX;
+        const qint64 interval = std::max<qint64>(rule.interval, 1);
+        qint64 days = -1;
+        if (rule.count > 0 && onlyDays && rule.freq == ICAL_DAILY_RECURRENCE && rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+            days = rule.count * interval;
+        else if (rule.count > 0 && onlyDays && rule.freq == ICAL_WEEKLY_RECURRENCE)
+            days = (rule.count * interval + 1) * 7;  // every week holds one of its days at least
+        if (days < 0) return kNone;
+        return s.allDay ? dayOf(s.start) + days : static_cast<qint64>(m_data.instant(s.start)) + days * 86400;
+    }
+
     void zone(const QByteArray& text) {
         icalcomponent* c = icalparser_parse_string(text.constData());
         if (!c) return;
@@ -440,63 +500,90 @@ std::vector<IcsDayEntry> IcsCalendar::entriesBetween(QDate firstDate, QDate last
     }
 
     std::lock_guard<std::mutex> lock(icalLock());
-    for (const Series& s : d.series) {
-        // The stretch of instants (or days) whose occurrences can touch the days asked for, with a
-        // day to spare on both sides for the zones' offsets.
-        const time_t rangeStart = d.instant(dateOf(from - 1)) - static_cast<time_t>(s.allDay ? 0 : s.duration);
-        const time_t rangeEnd = d.instant(dateOf(to + 2));
-        const qint64 firstDay = from - (s.allDay ? s.duration : 0);
+    for (size_t index = 0; index < d.series.size(); ++index) {
+        const Series& s = d.series[index];
+        // The stretch of keys (instants, or days for an all-day series) whose occurrences can touch
+        // the days asked for, with a day to spare on both sides for the zones' offsets.
+        const qint64 startKey = s.allDay ? from - s.duration
+                                         : static_cast<qint64>(d.instant(dateOf(from - 1))) - s.duration;
+        const qint64 endKey = s.allDay ? to : static_cast<qint64>(d.instant(dateOf(to + 2)));
 
-        std::set<qint64> excludedKeys;
-        for (const icaltimetype& t : s.excluded) {
-            excludedKeys.insert(s.allDay || t.is_date ? -dayOf(t) - 1 : static_cast<qint64>(d.instant(t)));
-        }
         auto isExcluded = [&](const icaltimetype& t) {
-            if (excludedKeys.count(-dayOf(t) - 1)) return true;
-            return !s.allDay && excludedKeys.count(static_cast<qint64>(d.instant(t))) > 0;
+            if (std::binary_search(s.excludedKeys.begin(), s.excludedKeys.end(), -dayOf(t) - 1)) return true;
+            return !s.allDay && std::binary_search(s.excludedKeys.begin(), s.excludedKeys.end(), static_cast<qint64>(d.instant(t)));
         };
         std::set<qint64> seen;
-        auto take = [&](icaltimetype t) {
+        auto take = [&](icaltimetype t, qint64 key) {
             t.is_date = s.start.is_date;
             if (isExcluded(t)) return;
-            const qint64 key = s.allDay ? dayOf(t) : static_cast<qint64>(d.instant(t));
             if (!seen.insert(key).second) return;
             Single one = d.span(t, s.allDay, s.duration);
             one.summary = s.summary;
             addDays(one);
         };
-        auto before = [&](const icaltimetype& t) {
-            return s.allDay ? dayOf(t) < firstDay : d.instant(t) < rangeStart;
-        };
-        auto after = [&](const icaltimetype& t) { return s.allDay ? dayOf(t) > to : d.instant(t) > rangeEnd; };
 
-        if (!s.rule.empty()) {
-            const icalrecurrencetype rule = icalrecurrencetype_from_string(s.rule.c_str());
-            if (icalrecur_iterator* iter = icalrecur_iterator_new(rule, s.start)) {
-                // Straight to the days asked for, where the rule allows it (not for counted rules).
-                icaltimetype jump;
-                if (s.allDay) {
-                    jump = dateOf(firstDay);
-                } else {
-                    jump = icaltime_from_timet_with_zone(rangeStart, 0, s.start.zone ? s.start.zone : d.local);
-                    if (!s.start.zone) jump.zone = nullptr;
+        if (!s.rule.empty() && startKey <= s.lastKey && endKey >= s.firstKey) {
+            RuleCursor& c = d.cursors[index];
+            if (!c.iterator || startKey < c.from) {
+                // Started anew, straight at the stretch asked for where the rule allows it (not for
+                // counted rules).
+                c.reset();
+                const icalrecurrencetype rule = icalrecurrencetype_from_string(s.rule.c_str());
+                c.iterator = icalrecur_iterator_new(rule, s.start);
+                if (c.iterator && startKey > s.firstKey && rule.count == 0) {
+                    icaltimetype jump;
+                    if (s.allDay) {
+                        jump = dateOf(startKey);
+                    } else {
+                        jump = icaltime_from_timet_with_zone(static_cast<time_t>(startKey), 0, s.start.zone ? s.start.zone : d.local);
+                        if (!s.start.zone) jump.zone = nullptr;
+                    }
+                    icalrecur_iterator_set_start(c.iterator, jump);
                 }
-                if (rule.count == 0 && icaltime_compare(jump, s.start) > 0) icalrecur_iterator_set_start(iter, jump);
-                int steps = 0;
-                for (icaltimetype t = icalrecur_iterator_next(iter); !icaltime_is_null_time(t) && steps < kMaxRuleSteps;
-                     t = icalrecur_iterator_next(iter), ++steps) {
-                    t.zone = s.start.zone;
-                    if (after(t)) break;
-                    if (!before(t)) take(t);
-                }
-                icalrecur_iterator_free(iter);
+                if (!c.iterator) c.ended = true;
             }
-        } else {
+            std::vector<icaltimetype> recent;
+            for (const icaltimetype& t : c.recent) {
+                const qint64 key = d.keyOf(t, s.allDay);
+                if (key < startKey) continue;
+                if (key <= endKey) take(t, key);
+                recent.push_back(t);
+            }
+            for (int steps = 0; steps < kMaxRuleSteps; ++steps) {
+                icaltimetype t;
+                if (c.hasPending) {
+                    t = c.pending;
+                } else {
+                    if (c.ended) break;
+                    t = icalrecur_iterator_next(c.iterator);
+                    if (icaltime_is_null_time(t)) {
+                        c.ended = true;
+                        break;
+                    }
+                    t.zone = s.start.zone;
+                }
+                const qint64 key = d.keyOf(t, s.allDay);
+                if (key > endKey) {
+                    c.pending = t;
+                    c.hasPending = true;
+                    break;
+                }
+                c.hasPending = false;
+                if (key >= startKey) {
+                    take(t, key);
+                    recent.push_back(t);
+                }
+            }
+            c.recent = std::move(recent);
+            c.from = startKey;
+        } else if (s.rule.empty()) {
             // RDATEs alone: the start is an occurrence as well.
-            if (!before(s.start) && !after(s.start)) take(s.start);
+            const qint64 key = d.keyOf(s.start, s.allDay);
+            if (key >= startKey && key <= endKey) take(s.start, key);
         }
         for (const icaltimetype& t : s.rdates) {
-            if (!before(t) && !after(t)) take(t);
+            const qint64 key = d.keyOf(t, s.allDay);
+            if (key >= startKey && key <= endKey) take(t, key);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const IcsDayEntry& a, const IcsDayEntry& b) {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tv {
 namespace {
@@ -135,11 +136,28 @@ TEST(IcsCalendar, ExpansionOfALaterMonthMatchesTheWalkFromTheStart) {
             if (e.day.year() == 2027 && e.day.month() == 3)
                 march.push_back(QStringLiteral("%1 %2").arg(e.day.day()).arg(e.minute).toStdString());
         }
-        std::vector<std::string> asked;
-        for (const IcsDayEntry& e : cal->entriesBetween(QDate(2027, 3, 1), QDate(2027, 3, 31)))
-            asked.push_back(QStringLiteral("%1 %2").arg(e.day.day()).arg(e.minute).toStdString());
-        EXPECT_FALSE(asked.empty()) << rule;
-        EXPECT_EQ(asked, march) << rule;
+        auto monthOf = [](const IcsCalendar& c, int year, int month) {
+            std::vector<std::string> days;
+            const QDate first(year, month, 1);
+            for (const IcsDayEntry& e : c.entriesBetween(first, first.addMonths(1).addDays(-1)))
+                days.push_back(QStringLiteral("%1 %2").arg(e.day.day()).arg(e.minute).toStdString());
+            return days;
+        };
+        // Asked of a calendar that has expanded nothing yet (the rule jumps to March), of one that
+        // went on from the whole stretch, and of one that goes on month by month and then back.
+        const auto fresh = IcsCalendar::fromText(calendar(body.constData()), "Asia/Tokyo");
+        EXPECT_FALSE(monthOf(*fresh, 2027, 3).empty()) << rule;
+        EXPECT_EQ(monthOf(*fresh, 2027, 3), march) << rule;
+        EXPECT_EQ(monthOf(*cal, 2027, 3), march) << rule;
+        const auto walked = IcsCalendar::fromText(calendar(body.constData()), "Asia/Tokyo");
+        std::map<int, std::vector<std::string>> forward;
+        for (int m = 1; m <= 12; ++m) forward[m] = monthOf(*walked, 2026, m);
+        for (int m = 12; m >= 1; --m) EXPECT_EQ(monthOf(*walked, 2026, m), forward[m]) << rule << " month " << m;
+        EXPECT_EQ(monthOf(*walked, 2027, 3), march) << rule;
+        std::vector<std::string> wholeYear;
+        for (const IcsDayEntry& e : cal->entriesBetween(QDate(2026, 1, 1), QDate(2026, 12, 31)))
+            if (e.day.month() == 7) wholeYear.push_back(QStringLiteral("%1 %2").arg(e.day.day()).arg(e.minute).toStdString());
+        EXPECT_EQ(forward[7], wholeYear) << rule;
     }
 }
 
