@@ -156,6 +156,7 @@ void BM_CalendarRead(benchmark::State& state) {
     size_t events = 0;
     for (auto _ : state) events = IcsCalendar::readFile(ics)->eventCount();
     if (events != static_cast<size_t>(kEvents)) state.SkipWithError("not every event was read");
+    state.counters["file_mb"] = benchmark::Counter(static_cast<double>(calendarBytes().size()) / 1e6);
 }
 
 // One month of the calendar expanded, as a month change not seen before asks for it.
