@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QProcess>
+#include <set>
 
 namespace tv::test {
 namespace {
@@ -144,6 +146,65 @@ TEST(PdfNavigation, RefusesWhatItCannotLink) {
     fits.links.push_back({1, QRect(0, 0, 72, 72), 0});
     fits.outline.push_back({QStringLiteral("二"), 1, 0});
     EXPECT_FALSE(addPdfNavigation(bytes, fits).isEmpty());
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// The rows of pdfimages -list: (page, type, object number).
+struct ListedImage {
+    int page = 0;
+    QString type;
+    int object = 0;
+};
+std::vector<ListedImage> pdfImages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    std::vector<ListedImage> images;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return images;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+        if (f.size() < 12) continue;
+        images.push_back({f[0].toInt(), f[2], f[10].toInt()});
+    }
+    return images;
+}
+
+TEST_F(YearTest, PlannerWritesEachPictureOnce) {
+    // The same stamp in every month: on the sheet twelve times small, on each page once large.
+    gml().StampPictures[0] = redSquareStamp();
+    gml().StampMasks[0] = makeStampMask(gml().StampPictures[0]);
+    ResetScribbleLog();
+    addObject({"H", "0", "30000000_30000000"});
+    const ScribbleLines stamped = store;
+    ResetScribbleLog();
+    YearLogs everyMonth;
+    everyMonth.fill(&stamped);
+    PaperSetup setup;
+    setup.dpi = 100;
+    const QString file = dir.filePath(QStringLiteral("stamps.pdf"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(plannerPdf(kSheetYear, everyMonth, session.scribbles(), setup));
+    out.close();
+    const std::vector<ListedImage> images = pdfImages(file);
+    std::set<int> objects;
+    std::set<int> pages;
+    int placed = 0;
+    for (const ListedImage& i : images) {
+        if (i.type != QStringLiteral("image")) continue;
+        ++placed;
+        objects.insert(i.object);
+        pages.insert(i.page);
+    }
+    EXPECT_EQ(placed, 24);
+    EXPECT_EQ(pages.size(), 13u);
+    // One picture at the sheet's size and one at the page's, each written once.
+    EXPECT_LE(objects.size(), 2u);
 }
 
 }  // namespace
