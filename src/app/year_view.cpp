@@ -404,6 +404,11 @@ void YearView::resizeEvent(QResizeEvent*) {
     requestPages();
 }
 
+void YearView::showEvent(QShowEvent*) {
+    // Shown again after the window was minimised: the pages whose drawing the hiding stopped.
+    requestPages();
+}
+
 void YearView::hideEvent(QHideEvent*) {
     // Nothing keeps reading the settings once the window may change them.
     m_pool.clear();

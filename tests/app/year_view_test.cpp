@@ -188,6 +188,18 @@ TEST_F(YearViewTest, PagesAreKeptWhileTheirFilesAreUnchanged) {
     EXPECT_EQ(view->pagesDrawn(), 38);
 }
 
+TEST_F(YearViewTest, PagesStoppedByHidingAreDrawnWhenShownAgain) {
+    // Hidden right after it opened (the window minimised): the pages still waiting are dropped, and
+    // showing the view again draws them.
+    QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+    YearView* view = form().yearView();
+    ASSERT_TRUE(view && view->isVisible());
+    view->hide();
+    QApplication::processEvents();
+    view->show();
+    EXPECT_TRUE(waitFor([&] { return view->pagesReady(); }, 20000));
+}
+
 TEST_F(YearViewTest, YearOnPaperFromTheWindow) {
     const QString planner = m_dir.filePath(QStringLiteral("planner.pdf"));
     dialogs.saveFileAnswers.push_back(planner);
