@@ -63,6 +63,10 @@ def main():
     ratio("load_save", "raw_io", 3.0)
     ratio("search_folder", "search_read_floor", 2.0)
     ratio("save_keeping_version", "save_without_version", 1.3)
+    for n in ("300", "1000"):
+        ratio(f"history_open/{n}", "history_open/20", 1.5)
+    for n in ("20", "300", "1000"):
+        ratio(f"history_pages/{n}", f"history_open/{n}")
     ratio("startup", "startup_minimal", 1.2)
     ratio("year_view/1920x1080", "month_change_pen/1920x1080", 3.0)
     ratio("planner_linked", "planner_plain", 1.2)

@@ -8,7 +8,10 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
+#include <QThreadPool>
+#include <deque>
 #include <vector>
 
 class QLabel;
@@ -29,6 +32,7 @@ public:
     // `pageSize` (the main window's picture) with the stamps of `stamps`.
     HistoryWindow(const QString& monthFile, int year, int month, QSize pageSize, const PageScribbles& stamps,
                   QWidget* parent = nullptr);
+    ~HistoryWindow() override;
 
     // The version chosen to become the month's content; set when the window was accepted.
     const QString& chosenVersion() const { return m_chosen; }
@@ -38,10 +42,24 @@ public:
     QLabel* preview() const { return m_preview; }
     QPushButton* restoreButton() const { return m_restore; }
 
+    // Small pages drawn so far, and whether the rows in view all have theirs.
+    int thumbnailsDrawn() const { return m_drawn; }
+    int thumbnailsKept() const { return static_cast<int>(m_iconRows.size()); }
+    bool visibleThumbnailsReady() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void fillList();
     void showChosen();
     void restoreChosen();
+    // The small pages are drawn on demand, for the rows in view (and a few beyond), on worker
+    // threads; at most kCachedIcons are kept, those furthest from the view given up first.
+    std::pair<int, int> rowsInView() const;
+    void requestVisible();
+    void thumbnailArrived(int row, const QImage& image, int objects);
+    void setRowText(int row);
 
     int m_year;
     int m_month;
@@ -49,7 +67,14 @@ private:
     PageScribbles m_stamps;  // the stamps only; each version brings its own lines
     VersionListing m_listing;
     std::vector<MonthVersion> m_versions;
-    std::vector<ScribbleLines> m_logs;  // each version's lines; empty where it could not be read
+    ScribbleLines m_chosenLines;  // the lines of the version shown large; empty where it cannot be read
+    std::vector<int> m_objects;   // per row: its objects, -1 unreadable, -2 not known yet
+    std::vector<bool> m_hasIcon;  // per row: its small page is set
+    std::vector<bool> m_inFlight; // per row: its small page is being drawn
+    std::deque<int> m_iconRows;   // rows with a small page, in the order they got it
+    QPixmap m_placeholder;
+    int m_drawn = 0;
+    QThreadPool m_pool;
     QString m_chosen;
     QListWidget* m_list = nullptr;
     QLabel* m_preview = nullptr;

@@ -121,6 +121,7 @@ TEST_F(History, TheWindowListsTheVersionsAndARestoreCanBeUndone) {
     // Opening the window saves the cleared month first, so the two objects are a version too.
     withHistoryWindow([&](HistoryWindow& window) {
         ASSERT_EQ(window.list()->count(), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibleThumbnailsReady(); }, 5000));
         EXPECT_TRUE(window.list()->item(0)->text().contains(QStringLiteral("オブジェクト 2 個")))
             << window.list()->item(0)->text().toStdString();
         EXPECT_TRUE(window.list()->item(1)->text().contains(QStringLiteral("オブジェクト 1 個")));
@@ -174,12 +175,50 @@ TEST_F(History, TheWindowListsInTheOrderKeptNotByTheClock) {
     const QString wrongDay = clock.toLocalTime().toString(QStringLiteral("yyyy/MM/dd"));
     withHistoryWindow([&](HistoryWindow& window) {
         ASSERT_EQ(window.list()->count(), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibleThumbnailsReady(); }, 5000));
         const QString newest = window.list()->item(0)->text();
         EXPECT_TRUE(newest.contains(QStringLiteral("オブジェクト 2 個"))) << newest.toStdString();
         EXPECT_TRUE(newest.startsWith(wrongDay)) << newest.toStdString();
         EXPECT_TRUE(window.list()->item(1)->text().contains(QStringLiteral("オブジェクト 1 個")));
     });
     setVersionClock({});
+}
+
+// Three hundred versions: the window lists them all at once, draws the small pages of the rows in view
+// (and a few beyond) as they are seen, and keeps a bounded number of them while the list is scrolled
+// through; the newest is shown large at once.
+TEST_F(History, ManyVersionsAreDrawnAsTheyAreSeenAndKeptBounded) {
+    writeFile(december(), kOneBox);
+    const QString folder = versionsFolder(december());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int i = 1; i <= 300; ++i) {
+        writeFile(folder + QStringLiteral("MEPO200212-%1-s%2-%3.DAT")
+                               .arg(first.addSecs(i).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
+                               .arg(i)
+                               .arg(thisMachineTag()),
+                  i % 2 ? kOneBox : kHeaderBytes);
+    }
+    start();
+    withHistoryWindow([&](HistoryWindow& window) {
+        ASSERT_EQ(window.list()->count(), 300);
+        EXPECT_TRUE(window.list()->item(0)->text().contains(QStringLiteral("オブジェクト 0 個")))
+            << "version 300 (no objects) is the newest, shown large at once";
+        EXPECT_FALSE(window.preview()->pixmap().isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibleThumbnailsReady(); }, 5000));
+        EXPECT_LT(window.thumbnailsDrawn(), 60) << "only the rows in view and a few beyond";
+        EXPECT_TRUE(window.list()->item(1)->text().contains(QStringLiteral("オブジェクト 1 個")));
+        // Scrolled through to the oldest: drawn as seen, and never more than a bounded number kept.
+        for (int row = 0; row < 300; row += 10) {
+            window.list()->scrollToItem(window.list()->item(row));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibleThumbnailsReady(); }, 5000)) << row;
+            EXPECT_LE(window.thumbnailsKept(), 120);
+        }
+        window.list()->scrollToItem(window.list()->item(299));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibleThumbnailsReady(); }, 5000));
+        EXPECT_TRUE(window.list()->item(299)->text().contains(QStringLiteral("オブジェクト 1 個")));
+        EXPECT_GT(window.thumbnailsDrawn(), 120);
+    });
 }
 
 // A versions folder that is a file: the window names it rather than saying there are no versions.

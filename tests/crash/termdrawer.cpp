@@ -17,7 +17,9 @@
 //   tovimarelsky-termdrawer check <folder> <yyyymm>
 //        the month file must load and hold the strokes the last line of progress.log says: n after
 //        "start n" or "done n", and n + 1 after "press n" (a stroke in progress is finished where it
-//        is); the settings file must hold all its sections and keys; the lock must be gone.
+//        is); the settings file must hold all its sections and keys; the lock must be gone. When the
+//        month file holds fewer (its save failed on a full disk), the newest rescue file of the
+//        month in $XDG_STATE_HOME/tovimarelsky/rescue/ must hold them all.
 //        Prints one line; exit status 1 when something is wrong.
 #include "app/app_windows.h"
 #include "sync/data_folder_lock.h"
@@ -29,6 +31,7 @@
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
 #include "scribble/gml.h"
+#include "sync/rescue.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -224,8 +227,18 @@ int check(const QString& folder, int month) {
     QStringList faults;
     bool loaded = false;
     const int objects = objectsIn(path, &loaded);
+    QString rescuedIn;
+    if (loaded && objects < expected) {
+        // The end could not save the month: its rescue file holds it.
+        const std::vector<tv::Rescue> rescues = tv::findRescues(QDir(folder).filePath(QStringLiteral("calendar/")));
+        bool rescueLoaded = false;
+        if (!rescues.empty() && objectsIn(rescues.back().file, &rescueLoaded) == expected && rescueLoaded) {
+            rescuedIn = rescues.back().file;
+        }
+    }
     if (!loaded) faults << QStringLiteral("the month file does not load");
-    else if (objects != expected) faults << QStringLiteral("the month file holds %1 strokes, %2 drawn").arg(objects).arg(expected);
+    else if (objects != expected && rescuedIn.isEmpty())
+        faults << QStringLiteral("the month file holds %1 strokes, %2 drawn, and no rescue file holds them").arg(objects).arg(expected);
 
     // The settings file: every section, every key once, nothing cut off.
     QFile ini(QDir(folder).filePath(QStringLiteral("tovimarelsky.ini")));
@@ -247,7 +260,8 @@ int check(const QString& folder, int month) {
     if (QFile::exists(QDir(folder).filePath(QStringLiteral("calendar/")) + tv::DataFolderLock::lockFileName()))
         faults << QStringLiteral("the lock is still there");
 
-    if (faults.isEmpty()) std::printf("ok %d strokes, settings whole\n", objects);
+    if (faults.isEmpty() && !rescuedIn.isEmpty()) std::printf("ok %d strokes rescued, settings whole\n", expected);
+    else if (faults.isEmpty()) std::printf("ok %d strokes, settings whole\n", objects);
     else std::printf("DAMAGED: %s\n", qPrintable(faults.join(QStringLiteral("; "))));
     return faults.isEmpty() ? 0 : 1;
 }
