@@ -245,6 +245,9 @@ private:
     void startEventCalendars();
     void applyEventSettings();
     void eventsArrived();
+    // The typed texts of the months from `from` to `to` (the month shown as the log holds it now)
+    // written as events into a file the user names.
+    void exportTextsAsIcs(QWidget* parent, QDate from, QDate to);
     EventCalendars* m_events = nullptr;
     // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
     // count is taken from the replay, also when it throws.

@@ -4,6 +4,8 @@
 #include "surface/colorref.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -70,11 +72,49 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_files, 1);
     middle->addLayout(buttons);
+    // The other way: the texts typed in the day cells, as events for the phone's calendar.
+    m_texts = new QGroupBox(QStringLiteral("書いた文字を予定表ファイルに書き出す"), this);
+    m_texts->setObjectName(QStringLiteral("gbTextsIcs"));
+    m_textsFrom = new QDateEdit(m_texts);
+    m_textsFrom->setObjectName(QStringLiteral("edTextsFrom"));
+    m_textsTo = new QDateEdit(m_texts);
+    m_textsTo->setObjectName(QStringLiteral("edTextsTo"));
+    for (QDateEdit* month : {m_textsFrom, m_textsTo}) {
+        month->setDisplayFormat(QStringLiteral("yyyy/MM"));
+        month->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 1));
+    }
+    auto* exportButton = new QPushButton(QStringLiteral("書き出す..."), m_texts);
+    exportButton->setObjectName(QStringLiteral("btnTextsIcs"));
+    connect(exportButton, &QPushButton::clicked, this, &EventsPage::btnTextsIcsClick);
+    auto* texts = new QHBoxLayout(m_texts);
+    texts->addWidget(m_textsFrom);
+    texts->addWidget(new QLabel(QStringLiteral("から"), m_texts));
+    texts->addWidget(m_textsTo);
+    texts->addWidget(new QLabel(QStringLiteral("まで"), m_texts));
+    texts->addStretch(1);
+    texts->addWidget(exportButton);
+    m_texts->hide();
+
     auto* page = new QVBoxLayout(this);
     page->addWidget(m_ckShow);
     page->addLayout(middle, 1);
     page->addWidget(note);
+    page->addWidget(m_texts);
     updateButtons();
+}
+
+void EventsPage::setTextsExport(TextsExport exportTexts, QDate shown) {
+    m_exportTexts = std::move(exportTexts);
+    m_texts->setVisible(static_cast<bool>(m_exportTexts));
+    m_textsFrom->setDate(QDate(shown.year(), shown.month(), 1));
+    m_textsTo->setDate(QDate(shown.year(), shown.month(), 1));
+}
+
+void EventsPage::btnTextsIcsClick() {
+    if (!m_exportTexts) return;
+    QDate from = m_textsFrom->date(), to = m_textsTo->date();
+    if (to < from) std::swap(from, to);
+    m_exportTexts(this, QDate(from.year(), from.month(), 1), QDate(to.year(), to.month(), 1));
 }
 
 void EventsPage::load(const EventSettings& settings) {

@@ -4,9 +4,13 @@
 
 #include "settings/event_settings.h"
 
+#include <QDate>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
+class QDateEdit;
+class QGroupBox;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,10 +25,16 @@ public:
     void load(const EventSettings& settings);
     EventSettings values() const;
 
+    // The window's export of the typed texts as events, for the months from `from` to `to`; the
+    // page offers it (from the month shown to the month shown, at first) only when it is set.
+    using TextsExport = std::function<void(QWidget* parent, QDate from, QDate to)>;
+    void setTextsExport(TextsExport exportTexts, QDate shown);
+
     // Handlers of the page's buttons.
     void btnEventAddClick();
     void btnEventTintClick();
     void btnEventRemoveClick();
+    void btnTextsIcsClick();
 
 private:
     void addRow(const EventFileSetting& file);
@@ -36,6 +46,10 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_colour = nullptr;
     QPushButton* m_remove = nullptr;
+    QGroupBox* m_texts = nullptr;
+    QDateEdit* m_textsFrom = nullptr;
+    QDateEdit* m_textsTo = nullptr;
+    TextsExport m_exportTexts;
 };
 
 }  // namespace tv

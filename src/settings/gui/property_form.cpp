@@ -110,4 +110,8 @@ void TPropertyForm::btnHoliEditClick(QObject*) {
     if (m_dateEditor) m_dateEditor->exec();
 }
 
+void TPropertyForm::setTextsExport(std::function<void(QWidget*, QDate, QDate)> exportTexts, QDate shown) {
+    m_eventsPage->setTextsExport(std::move(exportTexts), shown);
+}
+
 }  // namespace tv

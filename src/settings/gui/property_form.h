@@ -1,6 +1,7 @@
 // The settings dialog TPropertyForm: edits the 84 style settings and resets the main window's size and place.
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     void setDateEditor(QDialog* editor) { m_dateEditor = editor; }
 
     void LoadFromSettings();
+
+    // The main window's export of its typed texts as events, offered on the page 予定.
+    void setTextsExport(std::function<void(QWidget* parent, QDate from, QDate to)> exportTexts, QDate shown);
 
     // Every opening starts centred on the screen.
     void setVisible(bool visible) override;
