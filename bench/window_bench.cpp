@@ -1,5 +1,6 @@
 // The real main window: the month change, one pen move up to the screen, and the start of the
 // program against an empty window of the same size; and the peak memory of a running window.
+#include "dialogs/handler_scope.h"
 #include "bench_env.h"
 
 #include "app/app_windows.h"
@@ -96,6 +97,7 @@ void BM_MonthChange(benchmark::State& state, PageSize size) {
         month = month == kMonth ? kOtherMonth : kMonth;
         form.sedYY()->setValue(kYear);
         form.cmbMM()->setCurrentIndex(month - 1);
+        HandlerScope handler;  // as the window's events run it
         form.btnSelYMClick();
     };
     change();  // warm-up: there and back
@@ -127,6 +129,7 @@ void BM_MonthChangeTo(benchmark::State& state, PageSize size, MonthFiles target)
     auto changeTo = [&](int month) {
         form.sedYY()->setValue(kYear);
         form.cmbMM()->setCurrentIndex(month - 1);
+        HandlerScope handler;  // as the window's events run it
         form.btnSelYMClick();
     };
     changeTo(kOtherMonth);  // warm-up: there and back
@@ -366,7 +369,10 @@ int runPeakMemory(const QString& what) {
     for (int month : {kOtherMonth, kMonth}) {
         program.form().sedYY()->setValue(kYear);
         program.form().cmbMM()->setCurrentIndex(month - 1);
-        program.form().btnSelYMClick();
+        {
+            HandlerScope handler;  // as the window's events run it
+            program.form().btnSelYMClick();
+        }
         QApplication::processEvents();
     }
     PageView& page = program.page();

@@ -80,8 +80,7 @@ void TCalForm::buildWindow(const std::function<void()>& beforeFonts) {
 
 TCalForm::~TCalForm() {
     // FormDestroy: the renderer and the log are unbound, then the settings are written by the store.
-    m_logBound = false;
-    if (!m_refused) gml().KeepRefused = nullptr;  // a refused window never set it
+    m_doc.reset();
     IniMain = nullptr;
     m_session.reset();
 }
@@ -157,7 +156,8 @@ void TCalForm::buildControls() {
     MainImg->onMouseDown = [this](Qt::MouseButton b, int x, int y) { MainImgMouseDown(b, x, y); };
     MainImg->onMouseMove = [this](int x, int y) { MainImgMouseMove(x, y); };
     MainImg->onMouseUp = [this](Qt::MouseButton b, int x, int y) { MainImgMouseUp(b, x, y); };
-    MainImg->onScaleChanged = [this] { FormResize(ResizeRedraw::WhenSizeChanged); };
+    // A display-scale change redraws the page as a resize does, in turn with the other handlers.
+    MainImg->onScaleChanged = [this] { requestResize(ResizeRedraw::WhenSizeChanged); };
 
     struct HandleDef { QWidget** slot; const char* name; int tag; Qt::CursorShape cursor; };
     const HandleDef handles[] = {{&bvlPos, "bvlPos", 1, Qt::ArrowCursor}, {&bvlWidth, "bvlWidth", 2, Qt::SizeHorCursor},
@@ -210,7 +210,7 @@ void TCalForm::buildControls() {
 
     // A drag ends when the program loses the focus: its release may never come back here.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) endGesture();
+        if (state != Qt::ApplicationActive) oneAtATime([this] { endGesture(); });
     });
 
     // The window sees every key before its controls do.
@@ -233,6 +233,11 @@ void TCalForm::layoutControls() {
     TopRPanel->setGeometry(0, 0, std::max(0, w - leftWidth), kTopPanelHeight);
     MainImg->setGeometry(0, kTopPanelHeight, w, std::max(1, h - kTopPanelHeight - kStatusHeight));
     CalPanel->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+}
+
+const QString& TCalForm::currentDataFile() const {
+    static const QString none;
+    return m_doc ? m_doc->dataFile() : none;
 }
 
 QDate TCalForm::today() const { return m_today ? *m_today : QDate::currentDate(); }
@@ -328,7 +333,9 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     m_channel->listen(DataFolder, m_lock->owned());
     connect(m_channel, &InstanceChannel::comeForward, this, [this] { oneAtATime([this] { bringForward(); }); });
     m_watch = new MonthFileWatch(1000, this);
-    connect(m_watch, &MonthFileWatch::mayHaveChanged, this, [this] { m_diskChanged = true; });
+    connect(m_watch, &MonthFileWatch::mayHaveChanged, this, [this] {
+        if (m_doc) m_doc->markDiskChanged();
+    });
 
     removeKilledSaveLeftovers();
     guarded([&] { m_session->loadHolidays(); });
@@ -348,20 +355,17 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     HandleMode = -1;
     MainImg->surface().setPen({0, 1, PenMode::Copy});
 
-    CurrentDate = today();
-    setPickedMonth(CurrentDate.year(), CurrentDate.month());
+    const QDate start = today();
+    setPickedMonth(start.year(), start.month());
 
-    m_session->bindLog(SaveString);
-    m_logBound = true;
-    gml().KeepRefused = [](const QString& path) {
-        const QString kept = refusedFileName(path);
-        return QFile::rename(path, kept) ? kept : QString();
-    };
+    m_doc = std::make_unique<MonthDocument>(DataFolder);
     bool drawn = false;
-    guarded([&] {
-        composeMonth();
-        drawn = true;
-    });
+    {
+        HandlerScope scope;  // the first month is shown as every later one is, inside a handler
+        m_doc->show(start);  // nothing to save before it: the first show always loads
+        if (m_watch) m_watch->setFile(m_doc->dataFile());
+        drawn = redrawPage();
+    }
     Timer1->start();
     Timer1Timer();
     m_backgroundSave = new QTimer(this);
@@ -408,17 +412,7 @@ void TCalForm::Timer1Timer() { CalPanelClock->setText(clockText(QLocale::system(
 void TCalForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutControls();
-    if (!HandlerScope::active()) {
-        FormResize();
-    } else if (!m_resizeWaiting) {
-        // A handler is in progress (a month change, a dialog): the page is drawn at the new size
-        // once it has ended, once for all the resizes that came meanwhile.
-        m_resizeWaiting = true;
-        HandlerScope::later(this, [this] {
-            m_resizeWaiting = false;
-            FormResize();
-        });
-    }
+    requestResize(ResizeRedraw::WhenSizeChanged);
 }
 
 void TCalForm::changeEvent(QEvent* event) {
@@ -426,18 +420,37 @@ void TCalForm::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
     // Minimising does not redraw; restoring does, also when the picture keeps its size.
     const bool restored = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
-    const ResizeRedraw when = restored ? ResizeRedraw::Always : ResizeRedraw::WhenSizeChanged;
-    if (!HandlerScope::active()) FormResize(when);
-    else HandlerScope::later(this, [this, when] { FormResize(when); });
+    requestResize(restored ? ResizeRedraw::Always : ResizeRedraw::WhenSizeChanged);
+}
+
+void TCalForm::requestResize(ResizeRedraw when) {
+    if (when == ResizeRedraw::Always) m_resizeWaitingFor = ResizeRedraw::Always;
+    if (m_resizeWaiting) return;
+    // A handler may be in progress (a month change, a dialog, a message of the month's load): the
+    // page is drawn at the new size once it has ended, once for all the changes that came meanwhile.
+    m_resizeWaiting = true;
+    HandlerScope::run(this, [this] {
+        m_resizeWaiting = false;
+        const ResizeRedraw redraw = m_resizeWaitingFor;
+        m_resizeWaitingFor = ResizeRedraw::WhenSizeChanged;
+        FormResize(redraw);
+    });
 }
 
 void TCalForm::FormResize(ResizeRedraw when) {
     endGesture();
-    if (SkipResize || m_closed || isMinimized()) return;
+    if (SkipResize || m_closed || isMinimized() || !m_doc) return;
     const bool sameSize = MainImg->bitmapFits();
     if (sameSize && when == ResizeRedraw::WhenSizeChanged) return;
+    // The text being typed belongs to the page as it was laid out: committed there, the box closed.
+    settleInput();
     if (!sameSize) MainImg->resizeBitmap();
-    btnSelYMClick();
+    // The month is saved, as at every change of the page; the page is drawn from the log in memory
+    // at the new size (nothing is loaded again, what can be undone stays).
+    saveMonth();
+    redrawPage();
+    showPaletteGauge();
+    updatePageCursor();  // the eraser's square follows the page's size
 }
 
 void TCalForm::closeEvent(QCloseEvent* event) {
@@ -450,14 +463,14 @@ bool TCalForm::FormClose() {
     if (m_closed) return true;
     SkipResize = true;
     // A text still being typed is recorded before the month is saved; the box goes with its handles.
-    hideTextBox();
+    settleInput();
+    // The close is a handler like any other: what arrives meanwhile (a signal, a tick) waits.
+    HandlerScope scope;
     if (!saveMonth() && !closeWithoutSave()) {
         // The user stays: the window, the month and its scribbles are as they were.
         SkipResize = false;
         return false;
     }
-    m_session->unbindLog();
-    m_logBound = false;
     m_closed = true;
     storePlace(StoreWhen::NormalOnly);
     if (m_palette) {

@@ -8,9 +8,9 @@
 #include "palette/palette_host.h"
 #include "palette/tool.h"
 #include "render/month_page.h"
+#include "app/gestures.h"
+#include "month/month_document.h"
 #include "scribble/gml.h"
-#include "scribble/read_ahead.h"
-#include "sync/month_sync.h"
 
 #include <QDate>
 #include <QWidget>
@@ -79,11 +79,13 @@ public:
 
     TIni_Main* iniMain() const { return IniMain; }
     const QString& dataFolder() const { return DataFolder; }
-    const QString& currentDataFile() const { return CurrentDataFile; }
+    const QString& currentDataFile() const;
+    // The month shown and everything about it; null before the start has bound it and after the close.
+    MonthDocument* document() const { return m_doc.get(); }
     PageView* mainImg() const { return MainImg; }
     // The page as the last first pass left it, before any scribble; the eraser copies from it.
     const CleanPage& cleanPage() const { return PageBitmap; }
-    QDate currentDate() const { return CurrentDate; }
+    QDate currentDate() const { return m_doc ? m_doc->month() : QDate(); }
     // The scribbles of the month shown, for printing.
     PageScribbles scribbles() const;
     bool startedCleanly() const { return m_startedCleanly; }
@@ -107,7 +109,7 @@ public:
     // at its last point would; a shape or stamp being placed is cancelled, its preview removed and
     // nothing recorded. Does nothing when no drag is in progress.
     void endGesture() override;
-    bool gestureInProgress() const { return MouseHeld || HandleMode != -1; }
+    bool gestureInProgress() const { return m_gesture != nullptr || HandleMode != -1; }
     // Closes as the user's closing does, but asks nothing: a signal asked the program to end and
     // nobody may be there to answer.
     void closeUnattended();
@@ -122,6 +124,8 @@ public:
     // folder (asked once for each; run after the start, and by tests).
     void offerRescues();
     void redoLastObject() override;
+    void undoLastObject() override;
+    LogGauge logGauge() const override;
     bool paletteKey(QKeyEvent* event) override;
     void toolChosen() override { updatePageCursor(); }
     // The page's pointer: the arrow without scribble mode, the eraser's square (its size on the page)
@@ -157,7 +161,6 @@ public:
     void MainImgMouseDown(Qt::MouseButton button, int x, int y);
     void MainImgMouseMove(int x, int y);
     void MainImgMouseUp(Qt::MouseButton button, int x, int y);
-    void RecordPoint(int x, int y);
     void InputMemoExit();
     void bvlPosMouseDown(QWidget* handle, int x, int y);
     void bvlPosMouseMove(QWidget* handle, int x, int y);
@@ -235,11 +238,19 @@ private:
     bool m_endedUnsaved = false;
     enum class ResizeRedraw { WhenSizeChanged, Always };
     void FormResize(ResizeRedraw when = ResizeRedraw::WhenSizeChanged);
+    // A resize, a restore from the task bar or a display-scale change: the page drawn at its new
+    // size now, or once the handler in progress has ended (once for all that came meanwhile).
+    void requestResize(ResizeRedraw when);
+    ResizeRedraw m_resizeWaitingFor = ResizeRedraw::WhenSizeChanged;
     void layoutControls();
-    // The month shown, drawn afresh: first pass, the month's file loaded and replayed, second pass.
-    void composeMonth();
-    // The month shown drawn again from the log in memory (nothing saved or loaded).
-    void redrawFromLog();
+    // The one redraw: the whole page drawn again from the log: the page, the scribbles, and the
+    // layers that lie over the scribbles as pageParts says. Every path that redraws the page whole
+    // comes here, so they all show the same page for the same log. False when drawing stopped at an
+    // error (reported; what was drawn stays).
+    bool redrawPage();
+    // The parts of a whole page: the layers set to lie over the scribbles are drawn over them while
+    // the palette is closed; while it is open the user draws on the scribbles as they are.
+    unsigned pageParts() const;
     // The appointments of the calendar files (cal_form_events.cpp): made at start, given the
     // settings' files again after the settings dialog, and the month drawn again when a file was read.
     void startEventCalendars();
@@ -252,37 +263,27 @@ private:
     // The chosen parts of the month shown onto the whole page picture; with the scribbles the log's
     // count is taken from the replay, also when it throws.
     void composeParts(unsigned parts);
-    // After an undo or redo: the whole page and the scribbles; with the palette closed also the
-    // layers that lie over them.
-    void redrawAfterLogChange();
-    // The layers set to lie over the scribbles, drawn over them again.
-    void coverScribbles();
-    // Starts reading the file of the month about to be shown (when it is another month's and large
-    // enough to be worth a thread), while the month left is saved and the page drawn.
-    void readMonthAhead(QDate month);
-    // Loads CurrentDataFile when it exists; a refused or unreadable file is kept aside under another name.
-    // What was loaded, when the file was loaded and stays in place.
-    std::optional<FileContents> loadMonthFile();
-    static QString refusedFileName(const QString& dataFile);
-    // Saves the log as the month's file when its content would change. When another copy (a synced
-    // folder) changed the file since it was loaded or saved here, its objects are merged into the log
-    // first (see syncMonthFile). The failure messages are shown by the save itself.
+    // Draws and says what an operation of the month document changed.
+    void showMonthChange(const MonthChange& change);
+    // Saves the month shown (merging another copy's change first). The failure messages are shown by
+    // the save itself. Only inside a handler (the one-at-a-time rule).
     bool saveMonth();
-    // Makes a version the month's content: the month as shown is saved first, the version is
-    // written through the month file's save (so what it replaces becomes a version), and the month
-    // is loaded and drawn again from its file.
+    // Makes a version the month's content (see MonthDocument::restore) and shows it.
     void restoreMonthVersion(const QString& version);
-    // The month file has just been loaded (`loaded`: what was read): remembered as it is now.
-    void rememberMonthFile(const std::optional<FileContents>& loaded = std::nullopt);
     // The month file changed on disk: its new objects are taken in and the page drawn again.
     void followDisk();
-    // After a save or a merge: the log as the file now holds it.
-    void rememberSaved();
+    // Before anything leaves or replaces the month shown (another month, a restore, a reload, a
+    // resize, the close, a signal, the session's end): the drag in progress ends and the text being
+    // typed is committed into the month it was typed on; the text box closes with its handles.
+    void settleInput();
+    // The text box and its four handles put away (nothing is committed here).
+    void closeTextBox();
     // A second start on this machine asked for this window.
     void bringForward();
     // The lock's refresh; says once in the status bar when a copy on another machine has the folder open.
     void refreshLock();
-    // Saves the month in the background once the log has rested (see StartOptions).
+    // Saves the month in the background once the log has rested (see StartOptions), and follows
+    // the month file when it changed on disk.
     void backgroundSaveTick();
     bool textEntryInProgress() const;
     // Removes the temporary files a save killed half way leaves beside a month file.
@@ -297,26 +298,13 @@ private:
     void placeHandles();
     // The text box loses the focus (its text is committed), whether or not this window is active.
     void leaveTextBox();
-    // Input per tool group. Press, move (with the button held) and release each draw and record as
-    // the tool does and return the part of the picture they changed.
-    QRect strokePress(int x, int y);  // pen and eraser
-    QRect strokeMove(int x, int y);
-    QRect strokeRelease(int x, int y);
-    QRect shapePress(int x, int y);   // line, box, filled box, circle, filled circle
-    QRect shapeMove(int x, int y);
-    QRect shapeRelease(int x, int y);
-    QRect stampPress(int x, int y);
-    QRect stampMove(int x, int y);
-    QRect stampRelease(int x, int y);
-    QRect shapeCancel();              // the rubber band removed, the object's lines taken back
-    QRect stampCancel();
-    QRect textPress(int x, int y);    // the text box; the text itself is drawn when it is committed
-    QRect textMove(int x, int y);
-    QRect textRelease(int x, int y);
-    size_t stampSlot() const;         // the chosen stamp's slot, within the six
+    // The text tool's drag: the box opened at the press (false when the log is full), spanned by the
+    // drag, focused at its end.
+    bool openTextBox(QPoint at);
+    void spanTextBox(QPoint down, QPoint to);
+    void textBoxReady();
     // A handle being dragged keeps the mouse, so it is made invisible rather than hidden.
     void setHandleLook(QWidget* handle, bool visible);
-    void setPenForTool();
     // The palette's first place when the settings held none: beside the main window where the
     // screen has room, else inside its right edge below the button bar, never over the buttons.
     void placePaletteBeside();
@@ -346,13 +334,9 @@ private:
     std::unique_ptr<Session> m_session;
     TIni_Main* IniMain = nullptr;
     std::unique_ptr<DataFolderLock> m_lock;
-    ScribbleLines SaveString;
+    std::unique_ptr<MonthDocument> m_doc;  // the month shown; bound at the start, let go at the close
     CleanPage PageBitmap;
-    std::unique_ptr<MonthReadAhead> m_readAhead;  // the month about to be shown, while it is read
-    quint64 m_readAheadRevision = 0;              // the log's revision once its lines were bound
     QString DataFolder;
-    QString CurrentDataFile;
-    QDate CurrentDate;
     struct MonthPicker {
         QFrame* panel = nullptr;  // null until the picker is made
         QSpinBox* year = nullptr;
@@ -371,47 +355,18 @@ private:
     QDate pickedMonth();
     std::optional<QDate> m_today;
 
-    // The month's file as this copy last loaded or saved it, with the log then.
-    KnownMonthFile m_known;
     MonthFileWatch* m_watch = nullptr;
-    bool m_diskChanged = false;      // the month file may have changed on disk: looked at when idle
     InstanceChannel* m_channel = nullptr;
     QTimer* m_lockRefresh = nullptr;
     bool m_handedOver = false;       // a copy on this machine already runs on the folder and came forward
     bool m_toldOtherMachine = false;
-    // What the log held when it was loaded or saved (as a save writes it), and its revision then.
-    FileContents m_savedLog;
-    quint64 m_savedRevision = 0;
-    quint64 m_lastSeenRevision = 0;  // the log's revision at the last tick of the background save
-    qint64 m_lastChangeMs = 0;      // when the background save saw the log change last
     int m_backgroundSaveDelayMs = 3000;
     QTimer* m_backgroundSave = nullptr;
-    bool m_backgroundSaveFailed = false;  // the last save failed and said so; quiet until a save succeeds
 
-    // Mouse input.
-    bool MouseHeld = false;
-    bool PreviewShown = false;
+    // Mouse input: the drag on the page in progress (null when none), and a text box handle dragged.
+    std::unique_ptr<Gesture> m_gesture;
     bool SkipResize = true;
-    int DownX = 0, DownY = 0, PrevX = 0, PrevY = 0, LastX = 0, LastY = 0;
     int HandleMode = -1, HandleOffsetX = 0, HandleOffsetY = 0;
-    // The drag in progress: the tool it began with (a tool chosen meanwhile does not change it), the
-    // log's length before its first line, and the last position the mouse reported.
-    Tool m_gestureTool = Tool::ObjectMove;
-    size_t m_gestureLogLines = 0;
-    QPoint m_lastPointer;
-    // The text this box has already drawn and recorded, in which month and as which log lines;
-    // leaving the box with the same text again (the focus can come back to it without the user,
-    // when the control holding it is hidden) adds nothing while that object is still in the log of
-    // its month, and nothing in another month. A new box forgets it.
-    struct CommittedText {
-        QString text;
-        QDate month;
-        size_t at = 0;                    // the object's first line in the log
-        std::vector<std::string> lines;  // the object's lines
-    };
-    std::optional<CommittedText> m_committedText;
-    bool committedTextStands(const QString& text) const;
-    bool m_logBound = false;
     bool m_startedCleanly = false;
     bool m_closed = false;
     bool m_refused = false;

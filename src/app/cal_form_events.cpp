@@ -48,14 +48,14 @@ void TCalForm::applyEventSettings() {
 }
 
 void TCalForm::eventsArrived() {
-    if (m_closed || !m_logBound) return;
+    if (m_closed || !m_doc) return;
     // Never under a drag, the typing or another handler: the page is theirs until they end.
     if (gestureInProgress() || textEntryInProgress() || HandlerScope::active()) {
         QTimer::singleShot(kRedrawRetryMs, this, &TCalForm::eventsArrived);
         return;
     }
-    redrawFromLog();
-    if (!drawing().ScribbleMode) coverScribbles();
+    HandlerScope scope;
+    redrawPage();
 }
 
 void TCalForm::exportTextsAsIcs(QWidget* parent, QDate from, QDate to) {

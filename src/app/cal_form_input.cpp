@@ -14,7 +14,6 @@
 #include "dialogs/dialogs.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
-#include "scribble/gml_record.h"
 
 #include <QToolButton>
 
@@ -87,10 +86,8 @@ void TCalForm::scribbleModeEnded() {
     MainImg->setCursor(Qt::ArrowCursor);
 }
 
-void TCalForm::RecordPoint(int x, int y) {
-    AddLogLine(pointLine(toPointValue(x - PrevX, y - PrevY, MainImg->clientWidth(), MainImg->clientHeight())));
-    PrevX = x;
-    PrevY = y;
+void TCalForm::showChangedPart(const QRect& part) {
+    if (!part.isEmpty()) MainImg->showChanged(part);
 }
 
 void TCalForm::MainImgMouseDown(Qt::MouseButton button, int x, int y) {
@@ -98,41 +95,35 @@ void TCalForm::MainImgMouseDown(Qt::MouseButton button, int x, int y) {
     // ends the drag in progress, so no object is left open in the log.
     endGesture();
     const DrawingState& d = drawing();
-    if (!d.ScribbleMode || !m_logBound) return;
-    if (gml().LogFull) {
+    if (!d.ScribbleMode || !m_doc || m_closed) return;
+    if (m_doc->logFull()) {
         dialogs().message(this, MessageIcon::Information,
                           QStringLiteral("スイマセン...　内部メモリの制限を越えたためこれ以上かけません。"));
         return;
     }
-    MouseHeld = button == Qt::LeftButton;
-    if (!MouseHeld) return;
+    if (button != Qt::LeftButton) return;
     // The drag keeps the tool it began with; a stylus pressed with its eraser end erases.
-    m_gestureTool = MainImg->pressedEnd() == PageView::PointerEnd::Eraser ? Tool::Eraser : d.DrawTool;
-    m_gestureLogLines = SaveString.size();
-    m_lastPointer = QPoint(x, y);
-    switch (toolGroup(m_gestureTool)) {
-    case ToolGroup::Stroke: showChangedPart(strokePress(x, y)); break;
-    case ToolGroup::Shape: showChangedPart(shapePress(x, y)); break;
-    case ToolGroup::Stamp: showChangedPart(stampPress(x, y)); break;
-    case ToolGroup::Text: showChangedPart(textPress(x, y)); break;
-    case ToolGroup::None: break;
-    }
+    const Tool tool = MainImg->pressedEnd() == PageView::PointerEnd::Eraser ? Tool::Eraser : d.DrawTool;
+    GesturePage page;
+    page.surface = &MainImg->surface();
+    page.width = MainImg->clientWidth();
+    page.height = MainImg->clientHeight();
+    page.clean = &PageBitmap;
+    page.stampPictures = &gml().StampPictures;
+    page.stampMasks = &gml().StampMasks;
+    TextBoxActions text;
+    text.open = [this](QPoint at) { return openTextBox(at); };
+    text.span = [this](QPoint down, QPoint to) { spanTextBox(down, to); };
+    text.ready = [this] { textBoxReady(); };
+    m_gesture = makeGesture(tool, page, std::move(text));
+    if (!m_gesture) return;
+    showChangedPart(m_gesture->press(x, y));
+    if (!m_gesture->holds()) m_gesture.reset();
 }
 
 void TCalForm::MainImgMouseMove(int x, int y) {
-    const DrawingState& d = drawing();
-    if (!d.ScribbleMode || gml().LogFull || !m_logBound) return;
-    if (MouseHeld) {
-        m_lastPointer = QPoint(x, y);
-        switch (toolGroup(m_gestureTool)) {
-        case ToolGroup::Stroke: showChangedPart(strokeMove(x, y)); break;
-        case ToolGroup::Shape: showChangedPart(shapeMove(x, y)); break;
-        case ToolGroup::Stamp: showChangedPart(stampMove(x, y)); break;
-        case ToolGroup::Text: showChangedPart(textMove(x, y)); break;
-        case ToolGroup::None: break;
-        }
-    }
-    PreviewShown = true;
+    if (!drawing().ScribbleMode || !m_doc || m_closed || !m_gesture) return;
+    showChangedPart(m_gesture->move(x, y));
 }
 
 void TCalForm::MainImgMouseUp(Qt::MouseButton button, int x, int y) {
@@ -142,21 +133,12 @@ void TCalForm::MainImgMouseUp(Qt::MouseButton button, int x, int y) {
         btnSettingClick();
         return;
     }
-    const DrawingState& d = drawing();
-    if (!d.ScribbleMode || !m_logBound) return;
+    if (!drawing().ScribbleMode || !m_doc || m_closed) return;
     // Only the release of a drag still in progress finishes an object: a drag that something else
     // ended already (a month change, a right click, ...) leaves nothing for its late release to do.
-    const bool held = MouseHeld && button == Qt::LeftButton;
-    if (button == Qt::LeftButton) MouseHeld = false;
-    if (held) {
-        switch (toolGroup(m_gestureTool)) {
-        case ToolGroup::Stroke: showChangedPart(strokeRelease(x, y)); break;
-        case ToolGroup::Shape: showChangedPart(shapeRelease(x, y)); break;
-        case ToolGroup::Stamp: showChangedPart(stampRelease(x, y)); break;
-        case ToolGroup::Text: showChangedPart(textRelease(x, y)); break;
-        case ToolGroup::None: break;
-        }
-    }
+    if (button != Qt::LeftButton || !m_gesture) return;
+    const std::unique_ptr<Gesture> gesture = std::move(m_gesture);
+    showChangedPart(gesture->release(x, y));
     showPaletteGauge();
 }
 

@@ -58,7 +58,7 @@ bool TCalForm::commandKey(QKeyEvent* event) {
     const QWidget* focused = QApplication::focusWidget();
     if (focused && isAncestorOf(focused) && isTyping(focused)) return false;
     // A drag on the page or a text box handle owns the input until it ends.
-    if (MouseHeld || HandleMode != -1) return true;
+    if (gestureInProgress()) return true;
     oneAtATime([this, command] {
         switch (command) {
         case KeyCommand::Undo: undoClick(); break;
@@ -105,15 +105,16 @@ bool TCalForm::pickerOrTextKey(QObject* watched, const QKeyEvent& event) {
         return false;
     }
     if (key == Qt::Key_Escape && m_inputMemo && watched == m_inputMemo) {
-        // Ends the typing as a click elsewhere does: the text is committed and stays in its box.
-        oneAtATime([this] { leaveTextBox(); });
+        // Ends the typing as a click elsewhere does: the text is committed; the box closes with its
+        // handles, so no box stays on the page without a text being typed in it.
+        oneAtATime([this] { settleInput(); });
         return true;
     }
     return false;
 }
 
 void TCalForm::MainImgWheel(const QWheelEvent& event) {
-    if (m_closed || MouseHeld || HandleMode != -1) return;
+    if (m_closed || gestureInProgress()) return;
     const int delta = event.angleDelta().y();
     if (delta == 0) return;
     // A turn the other way starts afresh, so a pad that wobbles does not add up to a notch.
@@ -148,37 +149,28 @@ bool TCalForm::paletteKey(QKeyEvent* event) {
 }
 
 void TCalForm::undoClick() {
-    if (!m_logBound) return;
-    if (m_palette) {
-        m_palette->SpeedButton7Click();
-    } else {
-        UndoLastObject();
-        redrawAfterLogChange();
-        return;
-    }
-    // With the palette closed nothing draws the layers that lie over the scribbles again later.
-    if (!drawing().ScribbleMode) coverScribbles();
-}
-
-void TCalForm::redoLastObject() {
-    if (!m_logBound || !CanRedo()) return;
-    RedoLastObject();
-    redrawAfterLogChange();
-}
-
-void TCalForm::redrawAfterLogChange() {
-    // As the palette's undo draws: the whole page (refreshing the clean page), then the scribbles;
-    // with the palette closed also the layers that lie over them.
-    unsigned parts = PagePart::FirstPass | PagePart::Scribbles;
-    if (!drawing().ScribbleMode) parts |= static_cast<unsigned>(PagePart::SecondPass);
-    guarded([&] { composeParts(parts); });
-    MainImg->showChanged();
+    endGesture();
+    if (m_closed || !m_doc) return;
+    m_doc->undo();
+    redrawPage();
     showPaletteGauge();
 }
 
-void TCalForm::coverScribbles() {
-    guarded([&] { composeParts(static_cast<unsigned>(PagePart::SecondPass)); });
-    MainImg->showChanged();
+void TCalForm::undoLastObject() {
+    // The palette's Undo, in turn with the window's handlers.
+    oneAtATime([this] { undoClick(); });
+}
+
+void TCalForm::redoLastObject() {
+    if (m_closed || !m_doc || !m_doc->canRedo()) return;
+    m_doc->redo();
+    redrawPage();
+    showPaletteGauge();
+}
+
+PaletteHost::LogGauge TCalForm::logGauge() const {
+    if (!m_doc) return {};
+    return {static_cast<int>(m_doc->lines().size()), m_doc->objectCount(), m_doc->logFull()};
 }
 
 }  // namespace tv

@@ -10,6 +10,7 @@
 #include "session/session.h"
 #include "settings/gui/property_form.h"
 #include "settings/ini_main.h"
+#include "sync/month_file_watch.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -90,55 +91,15 @@ void TCalForm::showPaletteGauge() {
     if (m_palette) m_palette->ShowMemory();
 }
 
-QString TCalForm::refusedFileName(const QString& dataFile) {
-    // A name the program never reads back as a month: MEPOyyyymm.DAT.refused, .refused2, ...
-    QString name = dataFile + QStringLiteral(".refused");
-    for (int n = 2; QFileInfo::exists(name); ++n) name = dataFile + QStringLiteral(".refused") + QString::number(n);
-    return name;
-}
-
-void TCalForm::readMonthAhead(QDate month) {
-    m_readAhead.reset();
-    // A file of a few objects is read in less time than a thread takes to start.
-    constexpr qint64 kReadAheadBytes = 32 * 1024;
-    if (month.year() == CurrentDate.year() && month.month() == CurrentDate.month()) return;  // saved first
-    const QString path = MonthDataFile(DataFolder, month.year(), month.month());
-    const QFileInfo file(path);
-    if (!file.isFile() || file.size() < kReadAheadBytes) return;
-    m_readAhead = MonthReadAhead::start(path, QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight()));
-}
-
-std::optional<FileContents> TCalForm::loadMonthFile() {
-    // A file read ahead is taken when it is this one; otherwise, or when the reading failed other
-    // than by the file's fault, the file is read now.
-    std::optional<MonthFileRead> ahead;
-    if (m_readAhead && m_readAhead->path() == CurrentDataFile) ahead = m_readAhead->takeFile();
-    if (!QFileInfo::exists(CurrentDataFile)) {
-        m_readAhead.reset();
-        return std::nullopt;
-    }
-    FileContents read;
-    const LoadResult result = ahead ? InstallScribbleLog(CurrentDataFile, std::move(*ahead), &read)
-                                    : LoadScribbleLog(CurrentDataFile, &read);
-    // Its plan serves the replay only while the lines it was made from are the ones bound.
-    if (ahead && result == LoadResult::Loaded) m_readAheadRevision = gml().Revision;
-    else m_readAhead.reset();
-    // Otherwise the log holds only its header. A refused file, or one that could not be read, was kept
-    // under another name before its message said so (KeepRefused); a folder in its place stays.
-    if (result == LoadResult::Loaded) return read;
-    return std::nullopt;
-}
-
 void TCalForm::composeParts(unsigned parts) {
     MonthPage request;
-    request.year = CurrentDate.year();
-    request.month = CurrentDate.month();
+    request.year = m_doc->month().year();
+    request.month = m_doc->month().month();
     request.page = QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     request.target = PageTarget::Screen;
     request.scribbles = scribbles();
-    if (m_readAhead && m_readAheadRevision == gml().Revision && m_readAhead->path() == CurrentDataFile) {
-        // The lines bound are the ones read ahead: their plan is waited for after the first pass.
-        MonthReadAhead* ahead = m_readAhead.get();
+    if (MonthReadAhead* ahead = m_doc->readAheadOfLog()) {
+        // The lines in the log are the ones read ahead: their plan is waited for after the first pass.
         request.scribbles.plan = [ahead] { return ahead->plan(); };
     }
     request.cleanPage = &PageBitmap;
@@ -156,68 +117,71 @@ void TCalForm::composeParts(unsigned parts) {
     s.setPen({0, 1, PenMode::Copy});
 }
 
-PageScribbles TCalForm::scribbles() const { return m_session ? m_session->scribbles() : PageScribbles{}; }
+PageScribbles TCalForm::scribbles() const {
+    PageScribbles s = m_session ? m_session->scribbles() : PageScribbles{};
+    s.lines = m_doc ? &m_doc->lines() : nullptr;
+    return s;
+}
 
 void TCalForm::drawMonthPage(unsigned parts) { composeParts(parts); }
 
-void TCalForm::composeMonth() {
-    // The month's file first, then the page with its scribbles. The log always belongs to the month
-    // shown, even when drawing fails half way; the error is reported by the caller.
-    ResetScribbleLog();
-    CurrentDataFile = MonthDataFile(DataFolder, CurrentDate.year(), CurrentDate.month());
-    const auto done = qScopeGuard([this] { m_readAhead.reset(); });  // used, or not this month's
-    const std::optional<FileContents> loaded = loadMonthFile();
-    rememberMonthFile(loaded);
-    const auto show = qScopeGuard([this] { MainImg->showChanged(); });
-    composeParts(kWholePage);
+unsigned TCalForm::pageParts() const {
+    unsigned parts = PagePart::FirstPass | PagePart::Scribbles;
+    if (!drawing().ScribbleMode) parts |= static_cast<unsigned>(PagePart::SecondPass);
+    return parts;
 }
 
-void TCalForm::redrawFromLog() {
-    // Draws the month shown from the log in memory, without saving or loading.
-    Surface& s = MainImg->surface();
-    s.setBrushColor(0xFFFFFF);
-    s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
-    guarded([&] { composeParts(kWholePage); });
-    MainImg->showChanged();
-}
-
-void TCalForm::btnSelYMClick() {
-    endGesture();
-    if (m_closed || !m_logBound) return;
-    if (m_picker.panel) m_picker.panel->hide();
-    const QDate target = pickedMonth();
-    readMonthAhead(target);
-    if (!saveMonth()) {
-        m_readAhead.reset();
-        // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
-        // window stays on that month, redrawn at the current size, so the user can try again later.
-        setPickedMonth(CurrentDate.year(), CurrentDate.month());
-        redrawFromLog();
-        showPaletteGauge();
-        return;
-    }
-    // A redraw of the month shown (a resize, the settings) keeps what can be redone; another month ends it.
-    std::vector<ScribbleLines> undone;
-    std::vector<GmlState::ClearedLog> cleared;
-    if (target.year() == CurrentDate.year() && target.month() == CurrentDate.month()) {
-        undone = std::move(gml().Undone);
-        cleared = std::move(gml().Cleared);
-    }
-    CurrentDate = target;
-    if (!MainImg->bitmapFits()) MainImg->resizeBitmap();
+bool TCalForm::redrawPage() {
+    // The whole page from the log in memory: white first, so a drawing error leaves a clean page
+    // under what could be drawn, never the month before.
     Surface& s = MainImg->surface();
     s.setBrushColor(0xFFFFFF);
     s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
     s.setPenWidth(1);
-    guarded([&] { composeMonth(); });
-    if (!undone.empty()) gml().Undone = std::move(undone);
-    if (!cleared.empty()) gml().Cleared = std::move(cleared);
+    bool whole = false;
+    guarded([&] {
+        composeParts(pageParts());
+        whole = true;
+    });
+    m_doc->dropReadAhead();  // used, or not this month's
+    MainImg->showChanged();
+    return whole;
+}
+
+void TCalForm::showMonthChange(const MonthChange& change) {
+    if (change.monthLoaded && m_watch) m_watch->setFile(m_doc->dataFile());
+    if (change.logReplaced) {
+        // The text box's committed text belongs to the log that was replaced.
+        redrawPage();
+    }
     showPaletteGauge();
+}
+
+void TCalForm::btnSelYMClick() {
+    endGesture();
+    if (m_closed || !m_doc) return;
+    Q_ASSERT(HandlerScope::active());
+    if (m_picker.panel) m_picker.panel->hide();
+    const QDate target = pickedMonth();
+    // The text being typed is this month's: committed here before the month goes.
+    settleInput();
+    m_doc->readAhead(target, QRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight()));
+    if (!MainImg->bitmapFits()) MainImg->resizeBitmap();
+    const MonthChange change = m_doc->show(target);
+    if (!change.ok) {
+        // The month could not be saved (the messages were shown). Its scribbles stay in memory: the
+        // window stays on that month, redrawn at the current size, so the user can try again later.
+        setPickedMonth(m_doc->month().year(), m_doc->month().month());
+        redrawPage();
+        showPaletteGauge();
+        return;
+    }
+    showMonthChange(change);
     updatePageCursor();  // the eraser's square follows the page's size
 }
 
 void TCalForm::btnPrevClick(QObject* sender) {
-    int year = CurrentDate.year(), month = CurrentDate.month();
+    int year = m_doc ? m_doc->month().year() : today().year(), month = m_doc ? m_doc->month().month() : today().month();
     if (sender == btnPrev) {
         if (--month == 0) { --year; month = 12; }
     } else {
@@ -247,13 +211,11 @@ void TCalForm::NClearClick() {
     if (!dialogs().confirm(this, QStringLiteral("当月分のかきなぐりデータを全て消去します。よろしいですか？"),
                            DefaultAnswer::No))
         return;
+    if (!m_doc) return;
     // The clearing can be undone and redone like an object until the month changes.
-    ClearScribbleLog();
-    Surface& s = MainImg->surface();
-    s.setBrushColor(0xFFFFFF);
-    s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
-    guarded([&] { composeParts(static_cast<unsigned>(PagePart::FirstPass)); });
-    MainImg->showChanged();
+    m_doc->clear();
+    redrawPage();
+    showPaletteGauge();
 }
 
 void TCalForm::btnPropertyClick() {

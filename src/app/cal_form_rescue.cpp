@@ -30,13 +30,13 @@ QString monthName(const QString& monthFile) {
 QString TCalForm::rescueUnsavedMonth() {
     m_endedUnsaved = true;
     QString error;
-    const QString rescue = writeRescue(CurrentDataFile, *gml().store, m_known.lines, &error);
+    const QString rescue = writeRescue(m_doc->dataFile(), m_doc->lines(), m_doc->knownLines(), &error);
     if (rescue.isEmpty()) {
-        sayOnStandardError(QStringLiteral("%1 を保存できず、退避もできませんでした。%2").arg(monthName(CurrentDataFile), error));
+        sayOnStandardError(QStringLiteral("%1 を保存できず、退避もできませんでした。%2").arg(monthName(m_doc->dataFile()), error));
         return {};
     }
     sayOnStandardError(QStringLiteral("%1 を保存できなかったため、次のファイルに退避しました（次の起動で取り込めます）: %2")
-                           .arg(monthName(CurrentDataFile), QDir::toNativeSeparators(rescue)));
+                           .arg(monthName(m_doc->dataFile()), QDir::toNativeSeparators(rescue)));
     return rescue;
 }
 
@@ -60,7 +60,7 @@ bool TCalForm::closeWithoutSave() {
 }
 
 void TCalForm::offerRescues() {
-    if (m_closed || !m_logBound) return;
+    if (m_closed || !m_doc) return;
     for (const Rescue& rescue : findRescues(DataFolder)) {
         const QString text =
             QStringLiteral("前回の終了のとき保存できなかった %1 の内容が、退避ファイルに残っています。\r\n%2\r\n"
@@ -70,7 +70,7 @@ void TCalForm::offerRescues() {
                 .arg(monthName(rescue.monthFile), QDir::toNativeSeparators(rescue.file),
                      rescue.written.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
         if (!dialogs().confirm(this, text, DefaultAnswer::Yes)) continue;
-        const bool shown = QFileInfo(rescue.monthFile).absoluteFilePath() == QFileInfo(CurrentDataFile).absoluteFilePath();
+        const bool shown = QFileInfo(rescue.monthFile).absoluteFilePath() == QFileInfo(m_doc->dataFile()).absoluteFilePath();
         // The month shown is saved first, so nothing drawn since the start is lost to the merge.
         if (shown && !saveMonth()) return;  // the save said why
         const RescueTaken taken = takeBackRescue(rescue);
@@ -80,12 +80,7 @@ void TCalForm::offerRescues() {
         }
         if (!shown) continue;
         // The month loaded again from its file, as a restore of a version does.
-        Surface& s = MainImg->surface();
-        s.setBrushColor(0xFFFFFF);
-        s.fillRect(0, 0, MainImg->clientWidth(), MainImg->clientHeight());
-        s.setPenWidth(1);
-        guarded([&] { composeMonth(); });
-        showPaletteGauge();
+        showMonthChange(m_doc->reload());
     }
 }
 

@@ -29,21 +29,10 @@ void TCalForm::endGesture() {
         HandleMode = -1;
         if (m_inputMemo && m_inputMemo->isVisible()) placeHandles();
     }
-    if (!MouseHeld) return;
-    MouseHeld = false;
-    switch (toolGroup(m_gestureTool)) {
-    case ToolGroup::Stroke:
-        // Finished where it is, as a release at the last reported position would finish it.
-        showChangedPart(strokeRelease(m_lastPointer.x(), m_lastPointer.y()));
-        break;
-    case ToolGroup::Shape: showChangedPart(shapeCancel()); break;
-    case ToolGroup::Stamp: showChangedPart(stampCancel()); break;
-    case ToolGroup::Text:
-        // The box stays where the drag left it, with its handles, ready for typing.
-        showChangedPart(textRelease(m_lastPointer.x(), m_lastPointer.y()));
-        break;
-    case ToolGroup::None: break;
-    }
+    if (!m_gesture) return;
+    // Taken first: whatever the ending does, the drag is over.
+    const std::unique_ptr<Gesture> gesture = std::move(m_gesture);
+    showChangedPart(gesture->cancel());
     showPaletteGauge();
 }
 
@@ -63,9 +52,17 @@ void TCalForm::closeUnattended() {
 }
 
 bool TCalForm::commitSession(bool mayAsk) {
-    if (m_closed || !m_logBound) return true;
-    endGesture();
-    leaveTextBox();
+    if (m_closed || !m_doc) return true;
+    if (HandlerScope::active()) {
+        // A handler is half way (a month change waiting in its message, a dialog): the month may be
+        // between two states, so nothing is saved now. The session's end goes on; the signal that
+        // ends the program then closes it in order once that handler has ended, and the commit
+        // runs then too, should the session go on after all.
+        HandlerScope::later(this, [this] { commitSession(false); });
+        return true;
+    }
+    HandlerScope scope;
+    settleInput();
     const bool saved = saveMonth();
     storePlace(StoreWhen::NormalOnly);
     if (m_palette) {
@@ -82,39 +79,24 @@ bool TCalForm::commitSession(bool mayAsk) {
     return closeWithoutSave();
 }
 
-void TCalForm::rememberMonthFile(const std::optional<FileContents>& loaded) {
-    m_known = knownAfterLoad(CurrentDataFile, loaded);
-    if (m_watch) m_watch->setFile(CurrentDataFile);
-    m_diskChanged = false;
-    // Lines just loaded are taken to be what the file holds (a file without CR LF line ends is not,
-    // and is written once more after a change that was undone again).
-    m_savedLog = loaded ? *loaded : ScribbleLogContents();
-    m_savedRevision = m_lastSeenRevision = gml().Revision;
-}
-
-void TCalForm::rememberSaved() {
-    m_savedLog = ScribbleLogContents();
-    m_savedRevision = m_lastSeenRevision = gml().Revision;
-}
-
 bool TCalForm::saveMonth() {
+    if (!m_doc) return false;
+    // Saving belongs to a handler: the month and its file are never half way from one to the other.
+    Q_ASSERT(HandlerScope::active());
     // Another copy of the program (on another machine sharing the folder) may have written the file
     // since this one loaded it: its objects are merged in, or its version kept beside the file.
-    const MonthSync sync = syncMonthFile(CurrentDataFile, m_known, SyncStep::Save);
-    // A failure was said by the save itself: the background saves try again quietly until one succeeds.
-    m_backgroundSaveFailed = !sync.ok;
-    if (sync.ok) rememberSaved();
-    return sync.ok;
+    const MonthChange change = m_doc->save();
+    if (change.logReplaced) {
+        redrawPage();
+        showPaletteGauge();
+    }
+    return change.ok;
 }
 
 void TCalForm::followDisk() {
-    const MonthSync sync = syncMonthFile(CurrentDataFile, m_known, SyncStep::FollowDisk);
-    if (!sync.changedElsewhere) return;
-    if (sync.ok) rememberSaved();
-    if (!sync.logReplaced) return;
-    redrawFromLog();
-    if (!drawing().ScribbleMode) coverScribbles();
-    showPaletteGauge();
+    if (!m_doc) return;
+    Q_ASSERT(HandlerScope::active());
+    showMonthChange(m_doc->followDisk());
 }
 
 bool TCalForm::textEntryInProgress() const {
@@ -125,55 +107,12 @@ bool TCalForm::textEntryInProgress() const {
 void TCalForm::backgroundSaveTick() {
     // Never inside another handler (a month change waiting in its message, a dialog): the month and
     // its file may be half way from one to the other there. The next tick comes soon enough.
-    if (m_closed || !m_logBound || SkipResize || HandlerScope::active()) return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    // Nothing is written while drawing or typing; the rest starts again when they end.
-    if (gestureInProgress() || textEntryInProgress()) {
-        m_lastChangeMs = now;
-        return;
-    }
-    if (m_diskChanged) {
-        // Another copy wrote the month shown: its objects are taken in (merged with any here).
-        m_diskChanged = false;
-        HandlerScope scope;
-        followDisk();
-        return;
-    }
-    const quint64 revision = gml().Revision;
-    if (revision == m_savedRevision) {
-        m_lastSeenRevision = revision;
-        return;
-    }
-    if (revision != m_lastSeenRevision) {
-        m_lastSeenRevision = revision;
-        m_lastChangeMs = now;
-        return;
-    }
-    if (now - m_lastChangeMs < m_backgroundSaveDelayMs) return;
-    // Changed and changed back (a stroke drawn and undone): there is nothing new to write.
-    if (ScribbleLogContents() == m_savedLog) {
-        m_savedRevision = revision;
-        return;
-    }
+    if (m_closed || !m_doc || SkipResize || HandlerScope::active()) return;
     HandlerScope scope;
-    const quint64 before = gml().Revision;
-    bool saved = false;
-    if (m_backgroundSaveFailed) {
-        // Reported once already (by this or a month change's save): tried again quietly until a
-        // save succeeds.
-        const MessageHandler shown = setMessageHandler([](MessageIcon, const QString&) {});
-        saved = saveMonth();
-        setMessageHandler(shown);
-    } else {
-        saved = saveMonth();
-    }
-    if (!saved) m_lastChangeMs = now;  // the next try after another rest
+    const bool busy = gestureInProgress() || textEntryInProgress();
+    const MonthChange change = m_doc->idleTick(QDateTime::currentMSecsSinceEpoch(), busy, m_backgroundSaveDelayMs);
     // A merge took the other side's objects into the log: the page shows them.
-    if (saved && gml().Revision != before) {
-        redrawFromLog();
-        if (!drawing().ScribbleMode) coverScribbles();
-        showPaletteGauge();
-    }
+    showMonthChange(change);
 }
 
 namespace {

@@ -55,11 +55,11 @@ SearchSources TCalForm::searchSources() {
     sources.dataFolder = DataFolder;
     if (IniMain) sources.layout = pageLayoutOf(*IniMain, QSize(MainImg->clientWidth(), MainImg->clientHeight()));
     // The month shown as it is in memory, also what has not been saved yet.
-    if (m_logBound) sources.shown = MonthInMemory{CurrentDate.year(), CurrentDate.month(), SaveString};
+    if (m_doc) sources.shown = MonthInMemory{m_doc->month().year(), m_doc->month().month(), m_doc->lines()};
     // The text being typed, not yet committed, as the object its commit will record: found where it
     // stands on the page.
     const QString typed = m_inputMemo && m_inputMemo->isVisible() ? m_inputMemo->toPlainText() : QString();
-    if (sources.shown && !typed.isEmpty() && !committedTextStands(typed)) {
+    if (sources.shown && !typed.isEmpty() && !m_doc->committedTextStands(typed)) {
         const QRect b = m_inputMemo->geometry();
         const QPoint corner = MainImg->toPicture(QPointF(b.left() + 2, b.top() - topPanelHeight() + 2));
         TextFields fields;
@@ -77,12 +77,13 @@ SearchSources TCalForm::searchSources() {
 }
 
 bool TCalForm::showMonthOf(int year, int month) {
-    if (CurrentDate.year() != year || CurrentDate.month() != month) {
+    if (!m_doc) return false;
+    if (!m_doc->isShown(QDate(year, month, 1))) {
         setPickedMonth(year, month);
         btnSelYMClick();
     }
     // The month may not have changed: its save failed, or the year lies beyond the picker's range.
-    return CurrentDate.year() == year && CurrentDate.month() == month;
+    return m_doc->isShown(QDate(year, month, 1));
 }
 
 void TCalForm::showFound(const SearchHit& hit) {

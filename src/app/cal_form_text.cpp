@@ -11,6 +11,8 @@
 #include "scribble/gml_record.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <QPlainTextEdit>
 
@@ -37,11 +39,27 @@ void TCalForm::leaveTextBox() {
 }
 
 void TCalForm::hideTextBox() {
-    endGesture();  // a tool chosen, the palette closed: the drag in progress ends first
-    // Hiding the focused box moves the focus away, which commits its text first.
+    // A tool chosen, the palette closed: the drag in progress ends, the text is committed.
+    settleInput();
+}
+
+void TCalForm::settleInput() {
+    endGesture();
+    // The text being typed is committed into the month it was typed on, which is still the one in
+    // the document; a box left already was committed when it was left.
     leaveTextBox();
-    if (m_inputMemo) m_inputMemo->hide();
+    closeTextBox();
+}
+
+void TCalForm::closeTextBox() {
+    if (m_inputMemo) {
+        // The focus goes to the page first: hiding the focused box would move it on by itself, and
+        // its leaving must find the text committed already.
+        if (m_inputMemo->hasFocus() || focusWidget() == m_inputMemo) MainImg->setFocus(Qt::OtherFocusReason);
+        m_inputMemo->hide();
+    }
     for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
+    HandleMode = -1;
 }
 
 void TCalForm::setTextFont(const QFont& font) { InputMemo()->setFont(font); }
@@ -52,51 +70,42 @@ void TCalForm::setTextColor(const QColor& color) {
     InputMemo()->setPalette(p);
 }
 
-QRect TCalForm::textPress(int x, int y) {
+bool TCalForm::openTextBox(QPoint at) {
     if (InputMemo()->isVisible()) {
         leaveTextBox();
         InputMemo()->hide();
     }
-    if (gml().LogFull) {
+    if (m_doc->logFull()) {
         // The text just committed filled the log: no new box opens, as none opens on a full log,
         // and the drag's release does nothing.
         for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
-        MouseHeld = false;
         dialogs().message(this, MessageIcon::Information,
                           QStringLiteral("スイマセン...　内部メモリの制限を越えたためこれ以上かけません。"));
-        return {};
+        return false;
     }
     InputMemo()->clear();
-    m_committedText.reset();
+    m_doc->forgetCommittedText();
     InputMemo()->show();
     InputMemo()->raise();
-    DownX = x, DownY = y;
     // The box is a widget of the window: picture pixels become the window's own.
-    const QPoint at = MainImg->toWidget(QPoint(x, y));
-    InputMemo()->move(at.x(), at.y() + topPanelHeight());
+    const QPoint corner = MainImg->toWidget(at);
+    InputMemo()->move(corner.x(), corner.y() + topPanelHeight());
     for (QWidget* h : {bvlPos, bvlSize, bvlWidth, bvlHeight}) h->hide();
-    PreviewShown = false;
-    return {};  // the text box opens; the picture is unchanged
+    return true;
 }
 
-QRect TCalForm::textMove(int x, int y) {
-    const int top = topPanelHeight();
-    const QPoint down = MainImg->toWidget(QPoint(DownX, DownY));
-    const QPoint to = MainImg->toWidget(QPoint(x, y));
-    const int left = down.x() < to.x() ? down.x() : to.x();
-    const int width = down.x() < to.x() ? to.x() - down.x() : down.x() - to.x();
-    const int boxTop = down.y() < to.y() ? down.y() : to.y();
-    const int height = down.y() < to.y() ? to.y() - down.y() : down.y() - to.y();
-    InputMemo()->setGeometry(left, boxTop + top, width, height);
-    return {};
+void TCalForm::spanTextBox(QPoint down, QPoint to) {
+    // Spanned exactly between the two corners, in the window's pixels.
+    const QPoint a = MainImg->toWidget(down), b = MainImg->toWidget(to);
+    InputMemo()->setGeometry(std::min(a.x(), b.x()), std::min(a.y(), b.y()) + topPanelHeight(), std::abs(a.x() - b.x()),
+                             std::abs(a.y() - b.y()));
 }
 
-QRect TCalForm::textRelease(int, int) {
+void TCalForm::textBoxReady() {
     InputMemo()->show();
     InputMemo()->raise();
     InputMemo()->setFocus(Qt::MouseFocusReason);
     placeHandles();
-    return {};
 }
 
 void TCalForm::placeHandles() {
@@ -116,7 +125,7 @@ void TCalForm::placeHandles() {
 
 void TCalForm::bvlPosMouseDown(QWidget* handle, int, int) {
     if (!drawing().ScribbleMode) return;
-    MouseHeld = false;
+    m_gesture.reset();
     if (drawing().DrawTool != Tool::Text) return;
     const QRect b = InputMemo()->geometry();
     const int tag = handle->property("tag").toInt();
@@ -135,7 +144,7 @@ void TCalForm::bvlPosMouseDown(QWidget* handle, int, int) {
 
 void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
     if (!drawing().ScribbleMode || HandleMode == -1) return;
-    MouseHeld = false;
+    m_gesture.reset();
     if (drawing().DrawTool != Tool::Text) return;
     QRect b = InputMemo()->geometry();
     switch (HandleMode) {
@@ -160,29 +169,18 @@ void TCalForm::bvlPosMouseMove(QWidget*, int x, int y) {
 
 void TCalForm::bvlPosMouseUp(QWidget*, int, int) {
     if (!drawing().ScribbleMode) return;
-    MouseHeld = false;
+    m_gesture.reset();
     if (drawing().DrawTool != Tool::Text) return;
     InputMemo()->show();
     InputMemo()->setFocus(Qt::MouseFocusReason);
     placeHandles();
 }
 
-bool TCalForm::committedTextStands(const QString& text) const {
-    if (!m_committedText || m_committedText->text != text) return false;
-    if (m_committedText->month != QDate(CurrentDate.year(), CurrentDate.month(), 1)) return true;  // its month is not shown
-    // Undone or cleared since: the box's text is not on the page any more and is recorded anew.
-    const CommittedText& c = *m_committedText;
-    if (SaveString.size() < c.at + c.lines.size()) return false;
-    for (size_t i = 0; i < c.lines.size(); ++i)
-        if (SaveString[c.at + i] != c.lines[i]) return false;
-    return true;
-}
-
 void TCalForm::InputMemoExit() {
-    if (!m_logBound) return;
+    if (!m_doc || m_closed) return;
     const QString text = InputMemo()->toPlainText();
-    if (text.isEmpty() || committedTextStands(text)) return;
-    if (gml().LogFull) {
+    if (text.isEmpty() || m_doc->committedTextStands(text)) return;
+    if (m_doc->logFull()) {
         // A full log accepts no object: the text stays in the box and nothing is drawn, so that
         // nothing is shown that a later display would not show again.
         dialogs().message(this, MessageIcon::Information,
@@ -240,16 +238,14 @@ void TCalForm::InputMemoExit() {
     const int margin = lineHeight / 2 + 3 * static_cast<int>(std::ceil(MainImg->scale()));
     showChangedPart(drawn.united(clip).adjusted(-margin, -margin, margin, margin));
 
-    PrevX = 0, PrevY = 0;
-    const size_t at = SaveString.size();
-    AddLogLines(textHeadLines(drawing().DrawColor));
-    RecordPoint(L, T);
-    AddLogLines(textTailLines(fields));
-    EndScribbleObject();
-    CommittedText committed{text, QDate(CurrentDate.year(), CurrentDate.month(), 1), at, {}};
-    for (size_t i = at; i < SaveString.size(); ++i) committed.lines.emplace_back(SaveString[i]);
-    m_committedText = std::move(committed);
-    if (m_palette && m_palette->lblMem) m_palette->lblMem->setText(QStringLiteral("mem:") + QString::number(gml().ObjectCount));
+    // The record: head, the corner as a point from the page's corner, the font and the lines.
+    TextObject object;
+    object.typed = text;
+    object.lines = textHeadLines(drawing().DrawColor);
+    object.lines.push_back(pointLine(recorded));
+    for (std::string& line : textTailLines(fields)) object.lines.push_back(std::move(line));
+    m_doc->commitText(object);
+    showPaletteGauge();
 }
 
 }  // namespace tv

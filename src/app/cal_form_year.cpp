@@ -42,10 +42,10 @@ void TCalForm::btnYearClick() {
     sources.stamps.plan = {};
     sources.picture = MainImg->size();
     sources.today = today();
-    sources.shownYear = CurrentDate.year();
-    sources.shownMonth = CurrentDate.month();
+    sources.shownYear = m_doc ? m_doc->month().year() : 0;
+    sources.shownMonth = m_doc ? m_doc->month().month() : 0;
     // The month shown as it is in memory, also what has not been saved yet.
-    if (m_logBound) sources.shownLines = std::make_shared<const ScribbleLines>(SaveString);
+    if (m_doc) sources.shownLines = std::make_shared<const ScribbleLines>(m_doc->lines());
     sources.style = IniMain ? styleFingerprint(*IniMain) : 0;
     m_yearView->open(std::move(sources));
 }
@@ -60,8 +60,8 @@ bool TCalForm::yearLogs(int year, std::array<ScribbleLines, 12>& logs, YearLogs&
     pointers = {};
     for (int month = 1; month <= 12; ++month) {
         const size_t i = static_cast<size_t>(month - 1);
-        if (m_logBound && year == CurrentDate.year() && month == CurrentDate.month()) {
-            logs[i] = SaveString;
+        if (m_doc && m_doc->isShown(QDate(year, month, 1))) {
+            logs[i] = m_doc->lines();
             pointers[i] = &logs[i];
             continue;
         }
@@ -74,7 +74,7 @@ bool TCalForm::yearLogs(int year, std::array<ScribbleLines, 12>& logs, YearLogs&
             return false;
         }
         // A file the window refuses shows its month without scribbles, as the window would.
-        if (read.lines.size() < 2 || read.lines[1] != "#2") continue;
+        if (!HasMonthFormat(read.lines)) continue;
         logs[i] = std::move(read.lines);
         pointers[i] = &logs[i];
     }

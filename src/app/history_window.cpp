@@ -37,7 +37,7 @@ QSize shaped(QSize page, int width) {
 // A version's lines; empty when the file cannot be read or is no month file.
 ScribbleLines readVersion(const QString& path) {
     MonthFileRead read = ReadMonthFile(path);
-    if (!read.readable || read.lines.size() < 2 || read.lines[1] != "#2") return {};
+    if (!read.readable || !HasMonthFormat(read.lines)) return {};
     return std::move(read.lines);
 }
 

@@ -1,4 +1,5 @@
-// What the palette window needs from the main window, which implements it.
+// What the palette window needs from the main window, which implements it. The palette sends
+// commands and shows what it is told: it never touches the month's log or the page itself.
 #pragma once
 
 #include <QColor>
@@ -35,6 +36,15 @@ public:
     virtual void toolChosen() {}
     // Takes back the object undone last, when there is one, and shows the page with it.
     virtual void redoLastObject() = 0;
+    // The palette's Undo (and Backspace): the last object taken back, the page shown without it.
+    virtual void undoLastObject() = 0;
+    // What the palette's gauge shows of the month's log.
+    struct LogGauge {
+        int lines = 0;
+        int objects = 0;
+        bool full = false;
+    };
+    virtual LogGauge logGauge() const = 0;
 };
 
 }  // namespace tv

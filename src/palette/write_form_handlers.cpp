@@ -85,18 +85,8 @@ void TWriteForm::FontSettingClick() {
 }
 
 void TWriteForm::SpeedButton7Click() {
-    m_host.endGesture();
-    try {
-        UndoLastObject();
-        m_host.drawMonthPage(PagePart::FirstPass | PagePart::Scribbles);
-    } catch (const std::exception& error) {
-        // What was drawn before the error stays on the page and is shown.
-        m_host.pageChanged();
-        reportError(error);
-        return;
-    }
+    m_host.undoLastObject();
     ShowMemory();
-    m_host.pageChanged();
 }
 
 void TWriteForm::keyPressEvent(QKeyEvent* event) {
@@ -175,9 +165,10 @@ void TWriteForm::showEvent(QShowEvent* event) {
 }
 
 void TWriteForm::ShowMemory() {
-    const int lines = LogLineCount();
-    const int objects = gml().ObjectCount;
-    const QColor color = gml().LogFull ? colorFromRef(255) : palette().color(QPalette::WindowText);
+    const PaletteHost::LogGauge gauge = m_host.logGauge();
+    const int lines = gauge.lines;
+    const int objects = gauge.objects;
+    const QColor color = gauge.full ? colorFromRef(255) : palette().color(QPalette::WindowText);
     for (QLabel* label : {lblMem, lblObj}) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, color);

@@ -23,6 +23,14 @@ inline constexpr int kMaxObjects = 1023;
 inline constexpr size_t kStampSlots = 6;
 using StampImages = std::array<QImage, kStampSlots>;
 inline constexpr const char* kLogTitle = "Tovimarelsky GML Data V1.1  by Kuv  2002/10/20";
+// A month file's second line: the format this program reads.
+inline constexpr std::string_view kFormatMark = "#2";
+// True when lines read from a month file (its lines, a log, a version) are of the format this
+// program reads: every reader of a month file asks this one question.
+template <typename Lines>
+bool HasMonthFormat(const Lines& lines) {
+    return lines.size() >= 2 && std::string_view(lines[1]) == kFormatMark;
+}
 
 struct GmlState {
     ScribbleLines* store = nullptr;  // the bound line store: lines of CP932 bytes without line ends

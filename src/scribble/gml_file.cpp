@@ -167,7 +167,7 @@ LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileCon
     }
     if (read) *read = file.contents;
     lines = std::move(file.lines);
-    if (lines.size() < 2 || lines[1] != "#2") {
+    if (!HasMonthFormat(lines)) {
         // The log is the new month's, empty, before anything can happen while the message is open,
         // and the file is kept aside under another name before anything could replace it.
         ResetScribbleLog();

@@ -23,7 +23,7 @@ void resetLines() {
     ++gml().Revision;
     l.clear();
     l.emplace_back(kLogTitle);
-    l.emplace_back("#2");
+    l.emplace_back(kFormatMark);
     l.emplace_back("!!");
     gml().ObjectCount = 0;
     gml().LogFull = false;

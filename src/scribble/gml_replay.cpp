@@ -177,7 +177,7 @@ ReplayPlan PlanReplay(const ScribbleLines& lines, const QRect& target) {
     ReplayPlan plan;
     plan.target = target;
     ReplayResult& found = plan.found;
-    if (lines.size() < 2 || lines[1] != "#2") {
+    if (!HasMonthFormat(lines)) {
         found.formatMarkValid = false;
         return plan;
     }

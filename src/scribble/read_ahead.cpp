@@ -22,7 +22,7 @@ std::unique_ptr<MonthReadAhead> MonthReadAhead::start(const QString& path, const
         bool fileGiven = false;
         try {
             MonthFileRead read = ReadMonthFile(path);
-            const bool loadable = read.readable && read.lines.size() >= 2 && read.lines[1] == "#2";
+            const bool loadable = read.readable && HasMonthFormat(read.lines);
             // The window binds its own copy of the lines; the plan is made from these meanwhile.
             if (loadable) lines = read.lines;
             promises->file.set_value(std::move(read));

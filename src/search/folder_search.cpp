@@ -53,13 +53,13 @@ std::optional<QString> readWhole(const QByteArray& path, std::string& out) {
     return std::nullopt;
 }
 
-// True when the bytes' second line (lines end with CR LF, a lone LF or a lone CR) is exactly "#2".
+// True when the bytes' second line (lines end with CR LF, a lone LF or a lone CR) is exactly the format mark.
 bool hasFormatMark(std::string_view bytes) {
     size_t i = bytes.find_first_of("\r\n");
     if (i == std::string_view::npos) return false;
     i += bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
     const size_t end = bytes.find_first_of("\r\n", i);
-    return bytes.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i) == "#2";
+    return bytes.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i) == kFormatMark;
 }
 
 }  // namespace

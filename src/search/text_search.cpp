@@ -50,7 +50,7 @@ bool TextSearch::mayHold(std::string_view bytes) const { return !m_bytes || hold
 
 bool TextSearch::searchMonth(const ScribbleLines& lines, int year, int month, const PageLayout& layout,
                              std::vector<SearchHit>& hits, const std::atomic<bool>* cancel) const {
-    if (lines.size() < 2 || lines[1] != "#2") return false;
+    if (!HasMonthFormat(lines)) return false;
     if (isEmpty()) return true;
     const size_t n = lines.size();
     std::u16string folded;

@@ -1,6 +1,7 @@
 #include "sync/month_sync.h"
 
 #include "common/messages.h"
+#include "history/kept_aside.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,15 +10,6 @@
 
 namespace tv {
 namespace {
-
-// A name beside the month file that the program never reads as a month.
-QString conflictFileName(const QString& dataFile) {
-    const QString base = dataFile + QStringLiteral(".conflict-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QLatin1Char('-') + QString::number(n);
-    return name;
-}
 
 // What a month file holding these lines contains.
 FileContents contentsOfLines(const ScribbleLines& lines) {
@@ -31,15 +23,17 @@ FileContents contentsOfLines(const ScribbleLines& lines) {
 }
 
 bool refused(const MonthFileRead& file) {
-    return !file.readable || file.lines.size() < 2 || file.lines[1] != std::string_view("#2");
+    return !file.readable || !HasMonthFormat(file.lines);
 }
 
-// The merged lines become the bound log: nothing undone belongs to it any more.
+// The merged lines become the bound log: nothing undone or cleared belongs to it any more, as with
+// a log loaded from its file.
 void installLog(ScribbleLines&& lines, size_t objects) {
     GmlState& s = gml();
     *s.store = std::move(lines);
     ++s.Revision;
     s.Undone.clear();
+    s.Cleared.clear();
     s.ObjectCount = static_cast<int>(objects);
     s.LogFull = s.ObjectCount >= kMaxObjects;
 }
@@ -55,12 +49,9 @@ bool write(const QString& path, KnownMonthFile& known, MonthSync& result) {
     return true;
 }
 
-void keepAside(const QString& path, MonthSync& result) {
-    result.keptAside = conflictFileName(path);
-    if (!QFile::rename(path, result.keptAside) && !QFile::copy(path, result.keptAside)) {
-        result.keptAside.clear();
-        result.keepAsideFailed = true;
-    }
+void keepTheirsAside(const QString& path, MonthSync& result) {
+    result.keptAside = keepAside(path, KeptAside::Conflict);
+    result.keepAsideFailed = result.keptAside.isEmpty();
     showMessage(MessageIcon::Warning,
                 result.keepAsideFailed
                     ? QStringLiteral("この月のデータファイルは別の場所で変更されていましたが、その版を残せませんでした。\r\n%1")
@@ -128,7 +119,7 @@ MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep ste
         }
     }
     // No merge keeps both: the other side's file is refused, or both together pass the object limit.
-    keepAside(path, result);
+    keepTheirsAside(path, result);
     write(path, known, result);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "dialogs/handler_scope.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
 #include "scribble/gml.h"
@@ -110,5 +111,10 @@ std::vector<std::string> AppFixture::objectLines() const {
 }
 
 void AppFixture::setTool(Tool tool) { m_windows->palette().SelPenClick(tool); }
+
+void AppFixture::handle(const std::function<void()>& work) {
+    HandlerScope scope;
+    work();
+}
 
 }  // namespace tv::test

@@ -54,6 +54,8 @@ protected:
     // The lines after the header.
     std::vector<std::string> objectLines() const;
     void setTool(Tool tool);
+    // Runs `work` as the window's events run its handlers: inside a handler scope of its own.
+    void handle(const std::function<void()>& work);
 
     QTemporaryDir m_dir;
     QByteArray m_savedStateHome;

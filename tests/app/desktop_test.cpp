@@ -267,7 +267,7 @@ TEST_F(Desktop, ThePickerOpensOnTheYearEnterChoosesAndEscapeCloses) {
     EXPECT_EQ(form().currentDate(), QDate(2010, 3, 1));
 }
 
-TEST_F(Desktop, EscapeInTheTextBoxCommitsTheTextAndKeepsItInItsBox) {
+TEST_F(Desktop, EscapeInTheTextBoxCommitsTheTextAndClosesTheBox) {
     writeSettings(600, 400);
     start(QDate(2002, 12, 10));
     scribbleOn();
@@ -277,9 +277,10 @@ TEST_F(Desktop, EscapeInTheTextBoxCommitsTheTextAndKeepsItInItsBox) {
     ASSERT_TRUE(form().InputMemo()->hasFocus());
     QTest::keyClicks(form().InputMemo(), QStringLiteral("abc"));
     QTest::keyClick(form().InputMemo(), Qt::Key_Escape);
+    // No box and no handle stays on the page without a text being typed in it.
     EXPECT_FALSE(form().InputMemo()->hasFocus());
-    EXPECT_TRUE(form().InputMemo()->isVisible());
-    EXPECT_EQ(form().InputMemo()->toPlainText(), QStringLiteral("abc"));
+    EXPECT_FALSE(form().InputMemo()->isVisible());
+    for (QWidget* handle : {form().bvlPos, form().bvlSize, form().bvlWidth, form().bvlHeight}) EXPECT_FALSE(handle->isVisible());
     EXPECT_EQ(gml().ObjectCount, 1);
     const std::vector<std::string> lines = objectLines();
     ASSERT_FALSE(lines.empty());

@@ -69,7 +69,7 @@ TEST_F(Navigation, PickerChangesMonthAndHidesItself) {
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
     QTest::mouseClick(form().btnCalChg, Qt::LeftButton);
     EXPECT_FALSE(form().pnlPickYM()->isVisible());
-    form().btnNowClick();
+    handle([&] { form().btnNowClick(); });
     EXPECT_EQ(shown(), QDate(2002, 12, 1));
 }
 
@@ -243,7 +243,7 @@ TEST_F(Navigation, PageKeysInThePickerLeaveThePickerOnTheMonthShown) {
 
 // Minimising does not redraw; restoring does, although the picture keeps its size: the month change
 // runs, which saves the month's file.
-TEST_F(Navigation, RestoringFromMinimisedRunsTheMonthChange) {
+TEST_F(Navigation, RestoringFromMinimisedSavesAndDrawsTheMonthAgain) {
     start();
     scribbleOn();
     click(100, 100);
@@ -253,9 +253,10 @@ TEST_F(Navigation, RestoringFromMinimisedRunsTheMonthChange) {
     EXPECT_FALSE(QFile::exists(monthFile(2002, 12))) << "minimising redraws nothing";
     form().setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
-    EXPECT_TRUE(readFile(monthFile(2002, 12)).contains("A\r\n0\r\n1\r\n")) << "restoring ran the month change";
+    EXPECT_TRUE(readFile(monthFile(2002, 12)).contains("A\r\n0\r\n1\r\n")) << "restoring saved the month";
     EXPECT_EQ(gml().ObjectCount, 1);
-    EXPECT_EQ(shown(), QDate(2002, 12, 1));
+    // The page is drawn again from the month in memory: still December, its undo kept.
+    EXPECT_EQ(QDate(shown().year(), shown().month(), 1), QDate(2002, 12, 1));
 }
 
 }  // namespace

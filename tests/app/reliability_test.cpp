@@ -106,7 +106,7 @@ TEST_F(Reliability, AMonthReadAheadOfItsChangeShowsAndKeepsWhatItsFileHolds) {
     const QImage readAhead = pageImage();
     // The same month shown again is read and replayed in turn, after its save: the same picture.
     dialogs.messages.clear();
-    form().btnSelYMClick();
+    handle([&] { form().btnSelYMClick(); });
     EXPECT_EQ(dialogs.messageTexts(), once);
     EXPECT_EQ(gml().ObjectCount, 302);
     EXPECT_EQ(pageImage(), readAhead);

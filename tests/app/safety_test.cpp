@@ -101,31 +101,25 @@ TEST_F(Safety, TextLinesReadingLikeTheSeparatorStayInsideTheirObject) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(Safety, TextCommittedIntoAFullLogStaysInTheBox) {
+TEST_F(Safety, TextTypedBeforeAMonthChangeLandsInItsOwnMonth) {
+    // January is full: the text typed on December may not go there, nor be lost.
     writeFile(monthFile(2003, 1), fileOfDots(kMaxObjects));
+    const QByteArray january = readFile(monthFile(2003, 1));
     start();
     scribbleOn();
     typeText(QPoint(100, 100), QPoint(300, 200), QStringLiteral("keep me"));
-    // The box stays open across the month change; January's log is full.
     QTest::keyClick(form().InputMemo(), Qt::Key_PageDown);
     ASSERT_EQ(form().currentDate(), QDate(2003, 1, 1));
-    ASSERT_TRUE(gml().LogFull);
-    const Lines full = logLines();
-    const QImage page = pageImage();
-    leaveBox();
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{kFullLog});
-    EXPECT_EQ(form().InputMemo()->toPlainText(), QStringLiteral("keep me"));
-    EXPECT_TRUE(form().InputMemo()->isVisible());
-    EXPECT_EQ(logLines(), full);
+    // Committed into December before December was saved and left; the box closed with its handles.
+    EXPECT_TRUE(readFile(monthFile(2002, 12)).contains("\r\nkeep me\r\n!!\r\n"));
+    EXPECT_FALSE(form().InputMemo()->isVisible());
+    for (QWidget* handle : {form().bvlPos, form().bvlSize, form().bvlWidth, form().bvlHeight}) EXPECT_FALSE(handle->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+    // Nothing of it reaches January, now or at the close.
     EXPECT_EQ(gml().ObjectCount, kMaxObjects);
-    EXPECT_EQ(differingPixels(pageImage(), page), 0);
-    // Back in December, which has room, the same text commits.
-    form().btnPrevClick(form().btnPrev);
-    QApplication::setActiveWindow(&form());
-    form().InputMemo()->setFocus(Qt::MouseFocusReason);
-    leaveBox();
-    EXPECT_EQ(gml().ObjectCount, 1);
-    EXPECT_EQ(objectLines()[9], "keep me");
+    stop();
+    EXPECT_EQ(readFile(monthFile(2003, 1)), january);
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("keep me"), 1);
 }
 
 // The text committed by the press of a new box fills the log: no new box opens, the full-log

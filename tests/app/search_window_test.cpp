@@ -115,9 +115,9 @@ TEST_F(SearchWindow, EnterShowsTheMonthAndMarksThePlaceChangingNothing) {
     // The page of October as plain navigation shows it.
     form().sedYY()->setValue(2002);
     form().cmbMM()->setCurrentIndex(9);
-    form().btnSelYMClick();
+    handle([&] { form().btnSelYMClick(); });
     const QImage plain = pageImage();
-    form().btnNowClick();
+    handle([&] { form().btnNowClick(); });
 
     SearchPanel& panel = openWithKeys();
     find(panel, QStringLiteral("nine"));

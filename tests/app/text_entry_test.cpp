@@ -68,7 +68,9 @@ TEST_F(TextEntry, BoxFollowsTheDragAndCommitRecordsTheTextObject) {
     EXPECT_LE(inked.left(), 56);
     EXPECT_GE(inked.top(), 102);
     EXPECT_LE(inked.bottom(), 102 + 60);
-    EXPECT_EQ(m_windows->palette().lblMem->text(), QStringLiteral("mem:1"));
+    // The palette's gauge shows what the window tells it: one object is far below its limits.
+    EXPECT_EQ(gml().ObjectCount, 1);
+    EXPECT_TRUE(m_windows->palette().lblMem->isHidden());
 }
 
 // Closing the palette draws the layers that lie over the scribbles first and then commits the text

@@ -67,6 +67,16 @@ public:
         ++redoCount;
         RedoLastObject();
     }
+    // As the main window does it: the object taken back, the page drawn again without it.
+    void undoLastObject() override {
+        UndoLastObject();
+        try {
+            drawMonthPage(PagePart::FirstPass | PagePart::Scribbles);
+        } catch (const std::exception&) {
+        }
+        pageChanged();
+    }
+    LogGauge logGauge() const override { return {LogLineCount(), gml().ObjectCount, gml().LogFull}; }
 
     // The page as the host shows it.
     QImage page() {

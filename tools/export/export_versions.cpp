@@ -16,7 +16,7 @@ namespace {
 // -1 when the file is not a month file that can be read.
 int objectsIn(const QString& path, int year, int month, const PageScribbles& stamps) {
     MonthFileRead read = ReadMonthFile(path);
-    if (!read.readable || read.lines.size() < 2 || read.lines[1] != "#2") return -1;
+    if (!read.readable || !HasMonthFormat(read.lines)) return -1;
     QImage image = makeSurfaceImage(84, 59);
     Surface surface(&image);
     MonthPage request;
