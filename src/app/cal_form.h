@@ -123,6 +123,9 @@ public:
     // Offers to take back, into their months, the rescue files an earlier run left for this data
     // folder (asked once for each; run after the start, and by tests).
     void offerRescues();
+private:
+    bool commitSessionNow(bool mayAsk);  // the same, inside a handler of its own
+public:
     void redoLastObject() override;
     void undoLastObject() override;
     LogGauge logGauge() const override;

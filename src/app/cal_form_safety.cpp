@@ -58,10 +58,15 @@ bool TCalForm::commitSession(bool mayAsk) {
         // between two states, so nothing is saved now. The session's end goes on; the signal that
         // ends the program then closes it in order once that handler has ended, and the commit
         // runs then too, should the session go on after all.
-        HandlerScope::later(this, [this] { commitSession(false); });
+        HandlerScope::later(this, [this] { commitSessionNow(false); });
         return true;
     }
     HandlerScope scope;
+    return commitSessionNow(mayAsk);
+}
+
+bool TCalForm::commitSessionNow(bool mayAsk) {
+    if (m_closed || !m_doc) return true;
     settleInput();
     const bool saved = saveMonth();
     storePlace(StoreWhen::NormalOnly);

@@ -1,6 +1,7 @@
 // One handler at a time: while a message box or a dialog that a handler opened is waiting for the
 // user (in an event loop of its own, as the real ones run), a signal, the background save's tick, a
-// resize and another month change never cut into that handler. They run once it has ended, and a
+// resize, a display-scale change, the session's end, the program losing the focus and another month
+// change never cut into that handler. They run once it has ended, and a
 // signal ends the program in order from any of these states.
 #include "app_fixture.h"
 #include "page_check.h"
@@ -28,7 +29,7 @@ const QByteArray kHeader("Tovimarelsky GML Data V1.1  by Kuv  2002/10/20\r\n#2\r
 const QByteArray kOneObject = kHeader + "A\r\n0\r\n1\r\n1000000_1000000\r\n0_0\r\n!!\r\n";
 const QByteArray kRefused("not a month file\r\n");
 
-enum class Event { Term, Hup, Tick, Resize, PageDown };
+enum class Event { Term, Hup, Tick, Resize, PageDown, ScaleChange, SessionEnd, FocusLoss };
 
 const char* eventName(Event e) {
     switch (e) {
@@ -37,6 +38,9 @@ const char* eventName(Event e) {
     case Event::Tick: return "background-save tick";
     case Event::Resize: return "resize";
     case Event::PageDown: return "PageDown";
+    case Event::ScaleChange: return "scale change";
+    case Event::SessionEnd: return "session end";
+    case Event::FocusLoss: return "focus loss";
     }
     return "";
 }
@@ -151,6 +155,12 @@ const State kStates[] = {
          t.openRealDialog([&t] { QTest::mouseClick(t.form().btnPrint, Qt::LeftButton); });
      },
      true, 0, QDate(2002, 12, 1), 1},
+    {"history window", nullptr,
+     [](OneAtATime& t) {
+         t.drawStroke();
+         t.openRealDialog([&t] { QTest::keyClick(&t.form(), Qt::Key_H, Qt::ControlModifier); });
+     },
+     true, 0, QDate(2002, 12, 1), 1},
     {"font dialog", nullptr,
      [](OneAtATime& t) {
          t.drawStroke();
@@ -186,6 +196,21 @@ TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
             break;
         case Event::PageDown:
             pageDown();
+            QTest::qWait(20);
+            break;
+        case Event::ScaleChange:
+            // The page view's notice of another display scale (a move to another screen).
+            if (mainWindow().mainImg()->onScaleChanged) mainWindow().mainImg()->onScaleChanged();
+            QTest::qWait(20);
+            break;
+        case Event::SessionEnd:
+            // The desktop asks to save before the session ends; nothing may be half way.
+            EXPECT_TRUE(mainWindow().commitSession(false));
+            QTest::qWait(20);
+            break;
+        case Event::FocusLoss:
+            QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+                                      Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
             QTest::qWait(20);
             break;
         }
@@ -244,7 +269,7 @@ TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
     EXPECT_EQ(form().currentDate().month(), expected.month());
     // A month change or a resize that waited saves the month: failing again, it says so once, after
     // the first box has closed.
-    const bool failsAgain = (event == Event::PageDown || event == Event::Resize) &&
+    const bool failsAgain = (event == Event::PageDown || event == Event::Resize || event == Event::SessionEnd) &&
                             QString(state.name) == "save failure at a month change";
     EXPECT_EQ(static_cast<int>(dialogs.messages.size()), state.messages + (failsAgain ? 1 : 0)) << dialogs.messageTexts().join('|').toStdString();
     if (event == Event::Resize) {
@@ -264,7 +289,8 @@ TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
 INSTANTIATE_TEST_SUITE_P(ModalStates, OneAtATime,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kStates))),
                                             ::testing::Values(Event::Term, Event::Hup, Event::Tick, Event::Resize,
-                                                              Event::PageDown)),
+                                                              Event::PageDown, Event::ScaleChange, Event::SessionEnd,
+                                                              Event::FocusLoss)),
                          [](const ::testing::TestParamInfo<std::tuple<int, Event>>& info) {
                              std::string name = std::string(kStates[std::get<0>(info.param)].name) + "_" +
                                                 eventName(std::get<1>(info.param));

@@ -3,7 +3,9 @@
 // killed writer left behind.
 //
 //   tovimarelsky-crashwriter write <folder>   visits three months in turn, for ever: load the month's
-//                                             file, add objects, save it on leaving. After the load a
+//                                             file, add objects, save it on leaving, through the
+//                                             month document as the window does (the check against
+//                                             another copy's change, the version, the atomic write). After the load a
 //                                             line "load <file> <objects>" (-1: no file), before and
 //                                             after each save a line "begin|done <file> <objects>"
 //                                             goes to <folder>/progress.log.
@@ -18,9 +20,11 @@
 //                                             damaged or lost.
 #include "common/messages.h"
 #include "history/versions.h"
+#include "month/month_document.h"
 #include "scribble/gml.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -98,18 +102,17 @@ int write(const QString& folder) {
         std::perror("progress.log");
         return 2;
     }
-    ScribbleLines store;
-    tv::AttachScribbleLog(store);
+    tv::MonthDocument document(QDir(folder).absolutePath() + QLatin1Char('/'));
     for (;;) {
         for (int month : kMonths) {
-            // Entering the month: an empty log, then the month's file when it exists.
+            // Entering the month: the month document shows it (the month left was saved already).
             const QString path = QDir(folder).filePath(fileName(month));
-            tv::ResetScribbleLog();
-            if (QFile::exists(path) && tv::LoadScribbleLog(path) != tv::LoadResult::Loaded) {
+            const tv::MonthChange shown = document.show(QDate(month / 100, month % 100, 1));
+            if (!shown.ok || !tv::HasMonthFormat(document.lines())) {
                 std::fprintf(stderr, "%s does not load\n", qPrintable(path));
                 return 3;
             }
-            int objects = countObjects(store);
+            int objects = countObjects(document.lines());
             record(progress, "load", month, QFile::exists(path) ? objects : kAbsent);
             // Drawing: objects are appended line by line and closed, as the mouse input does.
             for (int k = 0; k < kObjectsPerVisit; ++k, ++objects) {
@@ -120,12 +123,12 @@ int write(const QString& folder) {
                 tv::EndScribbleObject();
             }
             if (objects > kMaxObjectsKept) {
-                tv::ResetScribbleLog();
+                document.clear();
                 objects = 0;
             }
-            // Leaving the month: the log goes to the month's file.
+            // Leaving the month: the log goes to the month's file by the window's own save.
             record(progress, "begin", month, objects);
-            if (!tv::SaveScribbleLog(path)) return 4;
+            if (!document.save().ok) return 4;
             record(progress, "done", month, objects);
         }
     }
