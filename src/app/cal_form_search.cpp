@@ -32,9 +32,9 @@ void TCalForm::btnFindClick() {
         m_searchPanel->contentKey = [this] {
             const QString typed = m_inputMemo && m_inputMemo->isVisible() ? m_inputMemo->toPlainText() : QString();
             return QStringLiteral("%1-%2 %3 %4\n%5")
-                .arg(CurrentDate.year())
-                .arg(CurrentDate.month())
-                .arg(m_logBound ? gml().Revision : 0)
+                .arg(m_doc ? m_doc->month().year() : 0)
+                .arg(m_doc ? m_doc->month().month() : 0)
+                .arg(m_doc ? m_doc->revision() : 0)
                 .arg(DataFolder, typed);
         };
         // Over the right of the page, below the button bar, and whole on the window's screen.
