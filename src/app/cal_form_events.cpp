@@ -59,7 +59,7 @@ void TCalForm::eventsArrived() {
 }
 
 void TCalForm::exportTextsAsIcs(QWidget* parent, QDate from, QDate to) {
-    if (!IniMain || !m_logBound) return;
+    if (!IniMain || !m_doc) return;
     const QString start = QDir::homePath() + QStringLiteral("/tovimarelsky-%1.ics").arg(from.toString(QStringLiteral("yyyyMM")));
     const std::optional<QString> file = dialogs().chooseSaveFile(
         parent, QStringLiteral("予定表ファイルに書き出す"), start, QStringLiteral("iCalendar ファイル (*.ics)"));
@@ -70,8 +70,8 @@ void TCalForm::exportTextsAsIcs(QWidget* parent, QDate from, QDate to) {
     QStringList unread;
     for (QDate month = from; month <= to; month = month.addMonths(1)) {
         std::vector<DayText> found;
-        if (month.year() == CurrentDate.year() && month.month() == CurrentDate.month()) {
-            found = dayTextsOfMonth(SaveString, month.year(), month.month(), layout);  // as it is now, saved or not
+        if (m_doc->isShown(month)) {
+            found = dayTextsOfMonth(m_doc->lines(), month.year(), month.month(), layout);  // as it is now, saved or not
         } else {
             const QString path = MonthDataFile(DataFolder, month.year(), month.month());
             if (!QFileInfo(path).isFile()) continue;

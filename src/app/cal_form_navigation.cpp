@@ -224,7 +224,7 @@ void TCalForm::btnPropertyClick() {
     if (!form) return;
     storePlace(StoreWhen::AnyState);
     form->LoadFromSettings();
-    form->setTextsExport([this](QWidget* parent, QDate from, QDate to) { exportTextsAsIcs(parent, from, to); }, CurrentDate);
+    form->setTextsExport([this](QWidget* parent, QDate from, QDate to) { exportTextsAsIcs(parent, from, to); }, currentDate());
     if (form->exec() != QDialog::Accepted) return;
     applyPlace();
     applyEventSettings();
