@@ -66,4 +66,12 @@ bool InstanceChannel::askToComeForward(const QString& folder, int timeoutMs) {
     return socket.readLine(64) == kDone;
 }
 
+bool InstanceChannel::answers(const QString& folder, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(nameFor(folder));
+    const bool connected = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return connected;
+}
+
 }  // namespace tv

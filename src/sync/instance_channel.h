@@ -23,6 +23,9 @@ public:
     bool listen(const QString& folder, bool holdsLock);
     // A second start: asks the copy listening on `folder` to come to the front. True when it said so.
     static bool askToComeForward(const QString& folder, int timeoutMs = 2000);
+    // Whether a running copy listens on `folder`'s channel (it takes the call, even one too busy
+    // to come forward). A channel left behind by a copy that is gone does not answer.
+    static bool answers(const QString& folder, int timeoutMs = 500);
 
 signals:
     void comeForward();

@@ -7,6 +7,7 @@
 #include "page_check.h"
 
 #include "sync/data_folder_lock.h"
+#include "sync/instance_channel.h"
 #include "app/signal_watch.h"
 #include "dialogs/handler_scope.h"
 #include "palette/write_form.h"
@@ -111,13 +112,20 @@ public:
 
     SignalWatch watch;
     std::unique_ptr<DataFolderLock> otherCopy;
+    std::unique_ptr<InstanceChannel> otherChannel;
     std::function<void()> m_inside;
 };
 
 const State kStates[] = {
     {"refused file at start", [](OneAtATime& t) { t.writeFile(t.monthFile(2002, 12), kRefused); }, nullptr, false, 1,
      QDate(2002, 12, 1), 0},
-    {"data folder in use", [](OneAtATime& t) { t.otherCopy = std::make_unique<DataFolderLock>(t.dataFolder()); },
+    {"data folder in use",
+     [](OneAtATime& t) {
+         // A copy that holds the folder and listens, but is too busy to come forward.
+         t.otherCopy = std::make_unique<DataFolderLock>(t.dataFolder());
+         t.otherChannel = std::make_unique<InstanceChannel>();
+         t.otherChannel->listen(t.dataFolder(), true);
+     },
      nullptr, false, 1, QDate(), -1},
     {"bad stamp", [](OneAtATime& t) { t.writeFile(t.dataFolder() + "0_STUMP.BMP", "no picture"); }, nullptr, false, 1,
      QDate(2002, 12, 1), 0},
@@ -239,7 +247,7 @@ TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
         ASSERT_TRUE(watch.endRequested());
         if (form().refused()) {
             m_windows.reset();
-            EXPECT_TRUE(QFile::exists(dataFolder() + DataFolderLock::lockFileName()));  // the other copy's
+            EXPECT_TRUE(QFile::exists(DataFolderLock::localLockPath(dataFolder())));  // the other copy's
             return;
         }
         ASSERT_TRUE(waitFor([&] { return !form().isVisible(); }, 2000)) << "still open after 2 s";
@@ -247,7 +255,7 @@ TEST_P(OneAtATime, EventsWaitForTheHandlerWaitingForTheUser) {
         EXPECT_EQ(static_cast<int>(dialogs.messages.size()), state.messages);  // the rest went to stderr
         EXPECT_TRUE(dialogs.confirmations.isEmpty());
         m_windows.reset();
-        EXPECT_FALSE(QFile::exists(dataFolder() + DataFolderLock::lockFileName()));
+        EXPECT_FALSE(QFile::exists(DataFolderLock::localLockPath(dataFolder())));
         const QByteArray ini = readFile(iniPath());
         EXPECT_TRUE(ini.contains("[Form]") && ini.contains("[Palette]") && ini.contains("[Style]"));
         if (state.objectsAtEnd >= 0) {

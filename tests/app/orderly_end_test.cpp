@@ -41,7 +41,7 @@ protected:
         if (!ok) return -1;
         return static_cast<int>(std::count(lines.begin() + 3, lines.end(), std::string("!!")));
     }
-    QString lockFile() const { return dataFolder() + DataFolderLock::lockFileName(); }
+    QString lockFile() const { return DataFolderLock::localLockPath(dataFolder()); }
 };
 
 // What is in progress when the program is asked to end.

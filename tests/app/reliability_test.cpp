@@ -188,7 +188,7 @@ TEST_F(Reliability, LockLeftByACrashedCopyIsTakenOver) {
     gone.start(QStringLiteral("true"));
     ASSERT_TRUE(gone.waitForFinished());
     const qint64 pid = gone.processId();
-    writeFile(dataFolder() + DataFolderLock::lockFileName(),
+    writeFile(DataFolderLock::localLockPath(dataFolder()),
               QByteArray::number(pid > 0 ? pid : 999999) + "\ntovimarelsky\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     start();
     EXPECT_FALSE(form().refused());

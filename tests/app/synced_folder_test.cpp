@@ -1,6 +1,6 @@
 // The window on a data folder that other machines share: it follows changes of the month shown,
 // writes a month only when its content changes, lets a later start on this machine bring it
-// forward, and is never shut out by another machine's lock.
+// forward, and is never shut out by another machine's presence or a lock left in the folder.
 #include "app_fixture.h"
 #include "page_check.h"
 
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -90,25 +91,15 @@ TEST_F(SyncedFolder, MonthsAreWrittenOnlyWhenTheirContentChanges) {
     EXPECT_FALSE(QFile::exists(monthFile(2003, 2)));
 }
 
-TEST_F(SyncedFolder, AnotherMachinesLockIsNamedOnceAndShutsNobodyOut) {
-    // A lock as the copy on machine "laptop-at-work" left it a minute ago, synced along.
-    {
-        QLockFile real(dataFolder() + DataFolderLock::lockFileName());
-        ASSERT_TRUE(real.tryLock(0));
-        QFile file(dataFolder() + DataFolderLock::lockFileName());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QList<QByteArray> lines = file.readAll().split('\n');
-        file.close();
-        real.unlock();
-        ASSERT_GE(lines.size(), 4);
-        lines[0] = "4242";
-        lines[2] = "laptop-at-work";
-        lines[3] = "0123456789abcdef0123456789abcdef";
-        writeFile(dataFolder() + DataFolderLock::lockFileName(), lines.join('\n'));
-        QFile touch(dataFolder() + DataFolderLock::lockFileName());
-        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(touch.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    }
+TEST_F(SyncedFolder, AnotherMachinesPresenceIsNamedOnceAndShutsNobodyOut) {
+    // The presence of the copy on machine "laptop-at-work", refreshed a minute ago and synced along,
+    // and the lock an older copy of the program left in the folder, empty.
+    const QString theirs = DataFolderLock::machineFolder(dataFolder(), QStringLiteral("laptop0123")) +
+                           DataFolderLock::presenceFileName();
+    QDir().mkpath(QFileInfo(theirs).path());
+    writeFile(theirs, "tovimarelsky presence\nhost=laptop-at-work\npid=4242\ntime=" +
+                          QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs).toLatin1() + "\n");
+    writeFile(dataFolder() + QStringLiteral(".tovimarelsky.lock"), "");
     start();
     EXPECT_FALSE(form().refused());
     EXPECT_TRUE(dialogs.messages.empty());
@@ -117,8 +108,8 @@ TEST_F(SyncedFolder, AnotherMachinesLockIsNamedOnceAndShutsNobodyOut) {
     click(40, 60);
     stop();
     EXPECT_EQ(readFile(monthFile(2002, 12)).count("!!"), 2);
-    // The other machine's lock is left to it.
-    EXPECT_TRUE(readFile(dataFolder() + DataFolderLock::lockFileName()).contains("laptop-at-work"));
+    // The other machine's presence is left to it.
+    EXPECT_TRUE(readFile(theirs).contains("laptop-at-work"));
 }
 
 TEST_F(SyncedFolder, ASecondStartOnThisMachineBringsTheWindowForwardAndEnds) {

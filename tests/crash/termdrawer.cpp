@@ -257,7 +257,7 @@ int check(const QString& folder, int month) {
     for (const char* s : {"[Form]", "[Palette]", "[Style]"})
         if (!sections.contains(QLatin1String(s))) faults << QStringLiteral("the settings file lacks %1").arg(QLatin1String(s));
     if (keys != kSettingsKeys || !ends) faults << QStringLiteral("the settings file holds %1 keys%2").arg(keys).arg(ends ? "" : ", cut off");
-    if (QFile::exists(QDir(folder).filePath(QStringLiteral("calendar/")) + tv::DataFolderLock::lockFileName()))
+    if (QFile::exists(tv::DataFolderLock::localLockPath(QDir(folder).filePath(QStringLiteral("calendar/")))))
         faults << QStringLiteral("the lock is still there");
 
     if (faults.isEmpty() && !rescuedIn.isEmpty()) std::printf("ok %d strokes rescued, settings whole\n", expected);

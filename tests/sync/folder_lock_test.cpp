@@ -1,104 +1,166 @@
-// The data folder's lock on several machines: a copy on this machine keeps others out; a lock of
-// another machine never does, and is taken over once its owner stops refreshing it.
+// The data folder's lock on several machines: only a running copy on this machine that answers on
+// the folder's channel keeps a start out; no file, however it was left, ever does. Each machine
+// writes only its own presence file, and the others' name the machine in the status bar.
 #include "sync/data_folder_lock.h"
 #include "sync/instance_channel.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <functional>
 #include <thread>
 
 namespace tv::test {
 namespace {
 
-// A lock file as a copy on machine `host` writes it (the lock file's own format), `ageMs` old.
-void writeForeignLock(const QString& folder, const QString& host, qint64 ageMs) {
-    {
-        QLockFile real(folder + DataFolderLock::lockFileName());
-        ASSERT_TRUE(real.tryLock(0));
-        real.unlock();
-    }
-    QLockFile probe(folder + DataFolderLock::lockFileName());
-    ASSERT_TRUE(probe.tryLock(0));
-    QFile file(folder + DataFolderLock::lockFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-    probe.unlock();  // removes the file; it is written again below as the other machine's
-    ASSERT_GE(lines.size(), 4);
-    lines[0] = "4242";
-    lines[2] = host.toUtf8();
-    lines[3] = "0123456789abcdef0123456789abcdef";  // another machine's id
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(lines.join('\n'));
+void write(const QString& path, const QByteArray& text, qint64 ageMs = 0) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs), QFileDevice::FileModificationTime));
 }
 
-TEST(FolderLock, OneCopyPerMachineAndOtherMachinesNeverShutOut) {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
+QByteArray presence(const QString& host, qint64 ageMs) {
+    return "tovimarelsky presence\nhost=" + host.toUtf8() + "\npid=4242\ntime=" +
+           QDateTime::currentDateTimeUtc().addMSecs(-ageMs).toString(Qt::ISODateWithMs).toLatin1() + '\n';
+}
+
+QString presenceOf(const QString& folder, const QString& machine) {
+    return DataFolderLock::machineFolder(folder, machine) + DataFolderLock::presenceFileName();
+}
+
+constexpr qint64 kTwoHours = 2 * 3600 * 1000LL;
+
+TEST(FolderLock, NoFileEverShutsAStartOut) {
     struct Case {
         const char* name;
-        QString host;
-        qint64 ageMs;
-        bool owned;           // this copy takes the lock
-        QString otherMachine; // named in the status bar
+        std::function<void(const QString& folder)> leave;
+        QString otherMachine;  // named in the status bar
     };
+    const QString lockInFolder = QStringLiteral(".tovimarelsky.lock");  // as older copies left it
     const Case cases[] = {
-        {"another machine, refreshed a minute ago", QStringLiteral("laptop-at-work"), 60'000, false,
+        {"nothing", [](const QString&) {}, QString()},
+        {"an empty lock in the folder, fresh", [&](const QString& f) { write(f + lockInFolder, ""); }, QString()},
+        {"an empty lock in the folder, two hours old", [&](const QString& f) { write(f + lockInFolder, "", kTwoHours); },
+         QString()},
+        {"a garbled lock in the folder", [&](const QString& f) { write(f + lockInFolder, "\x01\xff garbage\n\n"); },
+         QString()},
+        {"another machine's lock in the folder",
+         [&](const QString& f) { write(f + lockInFolder, "4242\ntovimarelsky\nlaptop-at-work\n0123456789abcdef\n"); },
+         QString()},
+        {"an empty local lock, fresh", [](const QString& f) { write(DataFolderLock::localLockPath(f), ""); }, QString()},
+        {"a garbled local lock, two hours old",
+         [](const QString& f) { write(DataFolderLock::localLockPath(f), "\x01\xff garbage", kTwoHours); }, QString()},
+        {"a local lock naming a live process of this host",
+         [](const QString& f) {
+             write(DataFolderLock::localLockPath(f),
+                   "1\ninit\n" + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n");
+         },
+         QString()},
+        {"another machine's presence over ours",
+         [](const QString& f) { write(presenceOf(f, QStringLiteral("here")), presence(QStringLiteral("desk"), 0)); },
+         QString()},
+        {"another machine's presence, a minute old",
+         [](const QString& f) { write(presenceOf(f, QStringLiteral("there")), presence(QStringLiteral("laptop-at-work"), 60'000)); },
          QStringLiteral("laptop-at-work")},
-        {"another machine, two days old", QStringLiteral("laptop-at-work"), 2 * 86'400'000LL, true, QString()},
-        {"another machine, just past stale", QStringLiteral("desk"), 6 * 60'000, true, QString()},
+        {"another machine's presence, gone stale",
+         [](const QString& f) { write(presenceOf(f, QStringLiteral("there")), presence(QStringLiteral("laptop-at-work"), 6 * 60'000)); },
+         QString()},
+        {"another machine's presence, empty and garbled",
+         [](const QString& f) {
+             write(presenceOf(f, QStringLiteral("there")), "");
+             write(presenceOf(f, QStringLiteral("else")), "tovimarelsky presence\nhost=x\ntime=yesterday\n");
+         },
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeForeignLock(folder, c.host, c.ageMs);
-        DataFolderLock lock(folder);
-        EXPECT_TRUE(lock.acquired());
-        EXPECT_EQ(lock.owned(), c.owned);
-        EXPECT_EQ(lock.otherMachine(), c.otherMachine);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        c.leave(folder);
+        {
+            DataFolderLock lock(folder, DataFolderLock::kStaleAfter, QStringLiteral("here"));
+            EXPECT_TRUE(lock.acquired());
+            EXPECT_EQ(lock.otherMachine(), c.otherMachine);
+            // Our own presence is ours again, written whole.
+            const QByteArray own = [&] {
+                QFile f(presenceOf(folder, QStringLiteral("here")));
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            EXPECT_TRUE(own.contains("host=" + QSysInfo::machineHostName().toUtf8())) << own.toStdString();
+            // A second start while this copy runs and answers is kept out.
+            InstanceChannel channel;
+            ASSERT_TRUE(channel.listen(folder, true));
+            DataFolderLock second(folder, DataFolderLock::kStaleAfter, QStringLiteral("here"));
+            EXPECT_FALSE(second.acquired());
+        }
+        // Ending leaves no presence and no local lock behind.
+        EXPECT_FALSE(QFile::exists(presenceOf(folder, QStringLiteral("here"))));
+        EXPECT_FALSE(QFile::exists(DataFolderLock::localLockPath(folder)));
     }
-    QFile::remove(folder + DataFolderLock::lockFileName());
-
-    // A live copy on this machine holds it: a second one is kept out.
-    DataFolderLock first(folder);
-    ASSERT_TRUE(first.owned());
-    DataFolderLock second(folder);
-    EXPECT_FALSE(second.acquired());
 }
 
-TEST(FolderLock, AnotherMachinesLockIsTakenOverOnceItGoesStale) {
+TEST(FolderLock, PresenceIsRefreshedWithANewTimeAndOnlyInThisMachinesFolder) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    writeForeignLock(folder, QStringLiteral("home-desktop"), 0);
-    DataFolderLock lock(folder, std::chrono::milliseconds(300));
-    EXPECT_FALSE(lock.owned());
-    EXPECT_EQ(lock.otherMachine(), QStringLiteral("home-desktop"));
-    lock.refresh();  // still fresh
-    EXPECT_FALSE(lock.owned());
-    QTest::qWait(400);
-    lock.refresh();
-    EXPECT_TRUE(lock.owned());
+    DataFolderLock lock(folder, std::chrono::milliseconds(400), QStringLiteral("here"));
+    ASSERT_TRUE(lock.acquired());
     EXPECT_TRUE(lock.otherMachine().isEmpty());
-    // The owner refreshes its time.
-    QFile file(folder + DataFolderLock::lockFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
-    file.close();
+    const auto own = [&] {
+        QFile f(presenceOf(folder, QStringLiteral("here")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray first = own();
+    ASSERT_FALSE(first.isEmpty());
+    // The other machine comes and refreshes; then it stops.
+    write(presenceOf(folder, QStringLiteral("there")), presence(QStringLiteral("home-desktop"), 0));
+    QTest::qWait(20);
     lock.refresh();
-    EXPECT_LT(QFileInfo(folder + DataFolderLock::lockFileName()).lastModified().secsTo(QDateTime::currentDateTime()), 5);
+    EXPECT_EQ(lock.otherMachine(), QStringLiteral("home-desktop"));
+    EXPECT_NE(own(), first);  // the time inside changed, not only the file's
+    // Written over by the other machine (a wrong sync): the refresh writes ours back.
+    write(presenceOf(folder, QStringLiteral("here")), presence(QStringLiteral("home-desktop"), 0));
+    QTest::qWait(500);
+    lock.refresh();
+    EXPECT_TRUE(lock.otherMachine().isEmpty());
+    EXPECT_TRUE(own().contains("host=" + QSysInfo::machineHostName().toUtf8()));
+    // Nothing but the machines' own folders is written in the data folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{".sync"});
+}
+
+TEST(FolderLock, TwoStartsAtOnceOnThisMachineLetOnlyOneIn) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    DataFolderLock first(folder, DataFolderLock::kStaleAfter, QStringLiteral("here"));
+    ASSERT_TRUE(first.acquired());
+    // The second start comes before the first listens: it waits for the channel and is refused.
+    bool secondAcquired = true;
+    std::thread later([&] {
+        DataFolderLock second(folder, DataFolderLock::kStaleAfter, QStringLiteral("here"));
+        secondAcquired = second.acquired();
+    });
+    QThread::msleep(300);
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen(folder, first.owned()));
+    later.join();
+    EXPECT_FALSE(secondAcquired);
 }
 
 TEST(FolderLock, ALaterStartAsksTheRunningCopyToComeForward) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     EXPECT_FALSE(InstanceChannel::askToComeForward(folder, 200));  // nobody listens
+    EXPECT_FALSE(InstanceChannel::answers(folder, 200));
     InstanceChannel running;
     ASSERT_TRUE(running.listen(folder, true));
+    EXPECT_TRUE(InstanceChannel::answers(folder, 200));
     int asked = 0;
     QObject::connect(&running, &InstanceChannel::comeForward, [&] { ++asked; });
     // The asking side blocks; the running side answers from its event loop, here on a thread's.
