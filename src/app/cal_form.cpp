@@ -362,7 +362,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     bool drawn = false;
     {
         HandlerScope scope;  // the first month is shown as every later one is, inside a handler
-        m_doc->show(start);  // nothing to save before it: the first show always loads
+        sayConflictCopiesTaken(m_doc->show(start).conflictCopies);  // the first show always loads
         if (m_watch) m_watch->setFile(m_doc->dataFile());
         drawn = redrawPage();
     }
@@ -377,6 +377,8 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     connect(m_lockRefresh, &QTimer::timeout, this, &TCalForm::refreshLock);
     m_lockRefresh->start();
     refreshLock();
+    // Conflict copies a sync engine left of months not shown are taken in once at the start.
+    sayConflictCopiesTaken(m_doc->takeInOtherConflictCopies());
     m_startedCleanly = drawn;
     SkipResize = false;
     // What an earlier run could not save is offered once the window is up.
@@ -500,6 +502,13 @@ void TCalForm::refreshLock() {
     m_toldOtherMachine = true;
     const QString usual = CalPanelVersion->text();
     CalPanelVersion->setText(QStringLiteral("このデータフォルダは %1 でも開かれています    ").arg(m_lock->otherMachine()));
+    QTimer::singleShot(30000, CalPanelVersion, [label = CalPanelVersion, usual] { label->setText(usual); });
+}
+
+void TCalForm::sayConflictCopiesTaken(const QStringList& names) {
+    if (names.isEmpty()) return;
+    const QString usual = CalPanelVersion->text();
+    CalPanelVersion->setText(QStringLiteral("同期の競合コピーを取り込みました（%1）    ").arg(names.join(QStringLiteral("、"))));
     QTimer::singleShot(30000, CalPanelVersion, [label = CalPanelVersion, usual] { label->setText(usual); });
 }
 

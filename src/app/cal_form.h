@@ -285,6 +285,8 @@ private:
     void bringForward();
     // The lock's refresh; says once in the status bar when a copy on another machine has the folder open.
     void refreshLock();
+    // Says in the status bar that sync engines' conflict copies (their names) were taken in.
+    void sayConflictCopiesTaken(const QStringList& names);
     // Saves the month in the background once the log has rested (see StartOptions), and follows
     // the month file when it changed on disk.
     void backgroundSaveTick();

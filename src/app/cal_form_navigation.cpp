@@ -150,6 +150,7 @@ bool TCalForm::redrawPage() {
 
 void TCalForm::showMonthChange(const MonthChange& change) {
     if (change.monthLoaded && m_watch) m_watch->setFile(m_doc->dataFile());
+    sayConflictCopiesTaken(change.conflictCopies);
     if (change.logReplaced) {
         // The text box's committed text belongs to the log that was replaced.
         redrawPage();

@@ -91,6 +91,7 @@ bool TCalForm::saveMonth() {
     // Another copy of the program (on another machine sharing the folder) may have written the file
     // since this one loaded it: its objects are merged in, or its version kept beside the file.
     const MonthChange change = m_doc->save();
+    sayConflictCopiesTaken(change.conflictCopies);
     if (change.logReplaced) {
         redrawPage();
         showPaletteGauge();

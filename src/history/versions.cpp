@@ -43,8 +43,8 @@ bool linksImpossible(int error) {
 
 // The version as a copy: written whole under a temporary name, on the disk, then given the first
 // free version name.
-QString copyVersion(const QString& monthFile, const QDateTime& when, qint64 firstSequence) {
-    QFile source(monthFile);
+QString copyVersion(const QString& monthFile, const QString& from, const QDateTime& when, qint64 firstSequence) {
+    QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) return {};
@@ -188,11 +188,13 @@ QString versionsFolder(const QString& monthFile) {
     return QFileInfo(monthFile).path() + QStringLiteral("/.versions/") + monthStem(monthFile) + QLatin1Char('/');
 }
 
-QString keepVersionOf(const QString& monthFile, const QDateTime& when) {
+QString keepVersionOf(const QString& monthFile, const QDateTime& when) { return keepVersionFrom(monthFile, monthFile, when); }
+
+QString keepVersionFrom(const QString& monthFile, const QString& from, const QDateTime& when) {
     const QString folder = versionsFolder(monthFile);
     if (!QDir().mkpath(folder)) return {};
     const qint64 first = highestSequence(listVersions(monthFile)) + 1;
-    const QByteArray source = QFile::encodeName(monthFile);
+    const QByteArray source = QFile::encodeName(from);
     for (qint64 n = first; n < first + kNameTries; ++n) {
         const QString name = versionName(monthFile, when, n);
         // A month file that is a symbolic link is kept as the file it points to.
@@ -201,7 +203,7 @@ QString keepVersionOf(const QString& monthFile, const QDateTime& when) {
             return name;
         }
         if (errno == EEXIST) continue;
-        if (linksImpossible(errno)) return copyVersion(monthFile, when, n);
+        if (linksImpossible(errno)) return copyVersion(monthFile, from, when, n);
         return {};
     }
     return {};

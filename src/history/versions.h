@@ -77,5 +77,8 @@ MonthWrite restoreVersion(const QString& monthFile, const QString& versionPath);
 // Takes a version of the file as it is now (a hard link, or a copy), with the next sequence of the
 // month, labelled `when`. Returns the version's path, or an empty string when it could not be made.
 QString keepVersionOf(const QString& monthFile, const QDateTime& when);
+// The same for another file holding a version of the month (a sync engine's conflict copy): it is
+// kept among the month's versions as it is now.
+QString keepVersionFrom(const QString& monthFile, const QString& from, const QDateTime& when);
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "history/kept_aside.h"
 #include "history/versions.h"
+#include "sync/conflict_copies.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -121,6 +122,9 @@ MonthChange MonthDocument::load(bool keepRedo) {
     }
     rememberLoaded(loaded);
     MonthChange change;
+    // A sync engine's conflict copy of this month left beside its file is taken in at once.
+    if (!conflictCopiesOf(m_dataFile).isEmpty()) change = sync(SyncStep::FollowDisk);
+    change.ok = true;  // the month is shown; what a failed write left unsaved is saved later
     change.monthLoaded = true;
     change.logReplaced = true;
     return change;
@@ -160,7 +164,9 @@ MonthChange MonthDocument::sync(SyncStep step) {
     MonthChange change;
     if (!m_month.isValid()) return change;
     const MonthSync sync = syncMonthFile(m_dataFile, m_known, step);
-    if (step == SyncStep::FollowDisk && !sync.changedElsewhere) return change;
+    change.conflictCopies = sync.conflictCopies;
+    if (step == SyncStep::FollowDisk && !sync.changedElsewhere && sync.conflictCopies.isEmpty() && !sync.logReplaced)
+        return change;
     if (step == SyncStep::Save) m_saveFailed = !sync.ok;
     if (sync.ok) rememberSaved();
     change.ok = sync.ok;
@@ -170,6 +176,10 @@ MonthChange MonthDocument::sync(SyncStep step) {
     change.keptAside = sync.keptAside;
     if (change.logReplaced) m_committedText.reset();
     return change;
+}
+
+QStringList MonthDocument::takeInOtherConflictCopies() const {
+    return takeInConflictCopiesOfFolder(m_dataFolder, m_dataFile);
 }
 
 MonthChange MonthDocument::save(bool quiet) {

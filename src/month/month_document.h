@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct MonthChange {
     bool merged = false;       // another copy's objects were taken in
     bool saved = false;        // the month file was written
     QString keptAside;         // another copy's version kept beside the month file (no merge kept both)
+    QStringList conflictCopies;  // sync engines' conflict copies taken in and moved among the versions
 };
 
 // A text committed from the text box: its lines as the record holds them.
@@ -79,6 +81,9 @@ public:
     MonthChange reload();
     // Another copy may have changed the month file: its objects are taken into the log.
     MonthChange followDisk();
+    // Takes in the sync engines' conflict copies of every month but the one shown (which show,
+    // save and followDisk take in): their names.
+    QStringList takeInOtherConflictCopies() const;
     // The file watch said the month file may have changed: looked at by the next idle tick.
     void markDiskChanged() { m_diskChanged = true; }
     // Makes a version the month's content: the month is saved first, the version written through

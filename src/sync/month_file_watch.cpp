@@ -1,5 +1,7 @@
 #include "sync/month_file_watch.h"
 
+#include "sync/conflict_copies.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -19,8 +21,9 @@ MonthFileWatch::MonthFileWatch(int pollMs, QObject* parent) : QObject(parent) {
 
 MonthFileWatch::Look MonthFileWatch::look() const {
     const QFileInfo info(m_path);
-    if (!info.isFile()) return {};
-    return {true, info.size(), info.lastModified()};
+    const qsizetype copies = conflictCopiesOf(m_path).size();
+    if (!info.isFile()) return {false, 0, {}, copies};
+    return {true, info.size(), info.lastModified(), copies};
 }
 
 void MonthFileWatch::setFile(const QString& path) {

@@ -1,6 +1,6 @@
 // Tells when the month file shown may have changed on disk: change notices from the system where
 // they arrive, and a light poll of the file's size and time where they do not (network shares,
-// FUSE folders). A notice only says "look again"; whether the content changed is for the caller.
+// FUSE folders), and when a sync engine leaves a conflict copy of it beside it. A notice only says "look again"; whether the content changed is for the caller.
 #pragma once
 
 #include <QDateTime>
@@ -27,6 +27,7 @@ private:
         bool exists = false;
         qint64 size = 0;
         QDateTime modified;
+        qsizetype conflictCopies = 0;  // a sync engine's conflict copies beside it
         bool operator==(const Look&) const = default;
     };
     Look look() const;

@@ -2,23 +2,31 @@
 
 #include "common/messages.h"
 #include "history/kept_aside.h"
+#include "history/versions.h"
+#include "sync/conflict_copies.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace tv {
 namespace {
 
-// What a month file holding these lines contains.
-FileContents contentsOfLines(const ScribbleLines& lines) {
+// A month file holding these lines.
+QByteArray bytesOfLines(const ScribbleLines& lines) {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(lines.byteCount() + 2 * lines.size()));
     for (const std::string_view line : lines) {
         bytes.append(line.data(), static_cast<qsizetype>(line.size()));
         bytes.append("\r\n", 2);
     }
+    return bytes;
+}
+
+FileContents contentsOfLines(const ScribbleLines& lines) {
+    const QByteArray bytes = bytesOfLines(lines);
     return contentsOf(bytes.constData(), bytes.size());
 }
 
@@ -61,7 +69,92 @@ void keepTheirsAside(const QString& path, MonthSync& result) {
                           .arg(QDir::toNativeSeparators(result.keptAside)));
 }
 
+void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync& result) {
+    const QStringList copies = conflictCopiesOf(path);
+    if (copies.isEmpty()) return;
+    ScribbleLines lines = *gml().store;
+    size_t added = 0;
+    QStringList taken;
+    for (const QString& copy : copies) {
+        const MonthFileRead read = ReadMonthFile(copy);
+        if (refused(read)) continue;
+        ScribbleLines trial = lines;
+        const size_t n = addMissingObjects(trial, read.lines);
+        if (objectsOf(trial).size() > static_cast<size_t>(kMaxObjects)) continue;
+        lines = std::move(trial);
+        added += n;
+        taken << copy;
+    }
+    if (taken.isEmpty()) return;
+    if (added > 0) {
+        const size_t objects = objectsOf(lines).size();
+        installLog(std::move(lines), objects);
+        result.logReplaced = true;
+        result.merged = true;
+        // The copies go only once the month file holds what they added.
+        if (!write(path, known, result)) return;
+    }
+    for (const QString& copy : taken) {
+        if (keepVersionFrom(path, copy, versionClockNow()).isEmpty()) continue;  // stays beside the file
+        if (QFile::remove(copy)) result.conflictCopies << QFileInfo(copy).fileName();
+    }
+}
+
+MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step);
+
 }  // namespace
+
+MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep step) {
+    MonthSync result = syncWithFile(path, known, step);
+    if (result.ok) takeInConflictCopies(path, known, result);
+    return result;
+}
+
+QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const QString& except) {
+    QMap<QString, QStringList> byMonth;
+    const QDir folder(dataFolder);
+    for (const QString& name : folder.entryList({QStringLiteral("MEPO*")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString month = monthOfConflictCopy(name);
+        if (month.isEmpty()) continue;
+        const QString monthFile = dataFolder + month;
+        if (QFileInfo(monthFile).absoluteFilePath() == QFileInfo(except).absoluteFilePath()) continue;
+        byMonth[monthFile] << dataFolder + name;
+    }
+    QStringList taken;
+    for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
+        const QString& monthFile = it.key();
+        ScribbleLines lines;
+        const bool exists = QFileInfo(monthFile).isFile();
+        if (exists) {
+            MonthFileRead read = ReadMonthFile(monthFile);
+            if (refused(read)) continue;  // its own load keeps it aside and says so
+            lines = std::move(read.lines);
+        }
+        size_t added = 0;
+        QStringList fromThisMonth;
+        for (const QString& copy : it.value()) {
+            const MonthFileRead read = ReadMonthFile(copy);
+            if (refused(read)) continue;
+            ScribbleLines trial = lines;
+            if (trial.empty())
+                for (size_t i = 0; i < 3 && i < read.lines.size(); ++i) trial.push_back(read.lines[i]);
+            const size_t n = addMissingObjects(trial, read.lines);
+            if (objectsOf(trial).size() > static_cast<size_t>(kMaxObjects)) continue;
+            lines = std::move(trial);
+            added += n;
+            fromThisMonth << copy;
+        }
+        if (fromThisMonth.isEmpty()) continue;
+        if (added > 0 || !exists) {
+            if (!writeMonthFile(monthFile, bytesOfLines(lines)).written) continue;  // the copies stay
+        }
+        for (const QString& copy : fromThisMonth) {
+            if (keepVersionFrom(monthFile, copy, versionClockNow()).isEmpty()) continue;
+            if (QFile::remove(copy)) taken << QFileInfo(copy).fileName();
+        }
+    }
+    return taken;
+}
 
 KnownMonthFile knownAfterLoad(const QString& path, const std::optional<FileContents>& loaded) {
     KnownMonthFile known;
@@ -78,7 +171,9 @@ KnownMonthFile knownAfterLoad(const QString& path, const std::optional<FileConte
     return known;
 }
 
-MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep step) {
+namespace {
+
+MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step) {
     MonthSync result;
     const bool exists = QFileInfo(path).isFile();
     MonthFileRead now;
@@ -124,4 +219,5 @@ MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep ste
     return result;
 }
 
+}  // namespace
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include "sync/month_merge.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tv {
@@ -38,12 +39,26 @@ struct MonthSync {
     QString keptAside;           // where the other side's version was kept, when no merge could keep both
     bool keepAsideFailed = false;
     size_t theirsAdded = 0;
+    // Sync engines' conflict copies of the month whose objects were taken in and which were then
+    // moved among the month's versions (their names as they were).
+    QStringList conflictCopies;
 };
 
 // Brings the month file at `path` and the bound log together (see SyncStep); `known` is updated to
 // what the file holds afterwards. When the other side's file is refused, or a merge would pass the
 // object limit, the other side's version is kept beside the file (MEPOyyyymm.DAT.conflict-…) and
 // the user is told which file holds it.
+// Conflict copies a sync engine left beside the file (see conflict_copies.h) are taken in too: each
+// object of theirs the log lacks is added, the file written, and each copy moved among the month's
+// versions, so nothing in it is lost and the folder does not fill with them. A copy that is not a
+// month file, or whose objects would pass the object limit, stays where it is.
 MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep step);
+
+// The conflict copies of every month in `dataFolder` (ending in "/") but `except` (the month file
+// shown, which its document takes in): each month file gains the objects of its copies it lacks
+// (written as any save, keeping the content it replaces as a version), then the copies are moved
+// among its versions. A copy or month that is not a month file is left as it is. Returns the
+// names of the copies taken in.
+QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const QString& except);
 
 }  // namespace tv

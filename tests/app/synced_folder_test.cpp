@@ -71,6 +71,32 @@ TEST_F(SyncedFolder, TheMonthShownFollowsItsFileWithinThreeSeconds) {
     EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("*.conflict-*")}).isEmpty());
 }
 
+TEST_F(SyncedFolder, ConflictCopiesAreTakenInAndSaid) {
+    // Left by a sync engine: one of the month shown before the start, one of another month.
+    writeFile(monthFile(2002, 12), kHeader + dot(255));
+    writeFile(dataFolder() + "MEPO200212.sync-conflict-20021201-101010-ABCDEFG.DAT", kHeader + dot(255) + dot(65280));
+    writeFile(monthFile(2003, 1), kHeader + dot(1));
+    writeFile(dataFolder() + "MEPO200301 (conflicted copy 2002-12-01 101010).DAT", kHeader + dot(2));
+    startFast();
+    EXPECT_EQ(gml().ObjectCount, 2);
+    EXPECT_TRUE(form().CalPanelVersion->text().contains(QStringLiteral("同期の競合コピーを取り込みました")));
+    EXPECT_TRUE(form().CalPanelVersion->text().contains(QStringLiteral("MEPO200301 (conflicted copy")));
+    EXPECT_EQ(readFile(monthFile(2002, 12)), kHeader + dot(255) + dot(65280));
+    EXPECT_EQ(readFile(monthFile(2003, 1)), kHeader + dot(1) + dot(2));
+    EXPECT_TRUE(QDir(dataFolder()).entryList({"MEPO*conflict*"}, QDir::Files).isEmpty());
+    const QImage before = pageImage();
+
+    // One that arrives while the month is shown: on the page within 3 s.
+    writeFile(dataFolder() + "MEPO200212_conflict-20021201-101011.DAT", kHeader + dot(255) + dot(16711680));
+    ASSERT_TRUE(waitFor([] { return gml().ObjectCount == 3; }, 3000));
+    EXPECT_NE(pageImage(), before);
+    EXPECT_TRUE(form().CalPanelVersion->text().contains(QStringLiteral("MEPO200212_conflict-20021201-101011.DAT")));
+    EXPECT_TRUE(dialogs.messages.empty());
+    stop();
+    EXPECT_EQ(readFile(monthFile(2002, 12)), kHeader + dot(255) + dot(65280) + dot(16711680));
+    EXPECT_TRUE(QDir(dataFolder()).entryList({"MEPO*conflict*"}, QDir::Files).isEmpty());
+}
+
 TEST_F(SyncedFolder, MonthsAreWrittenOnlyWhenTheirContentChanges) {
     writeFile(monthFile(2002, 12), kHeader + dot(255));
     QFile f(monthFile(2002, 12));
