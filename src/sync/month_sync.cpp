@@ -4,12 +4,16 @@
 #include "history/kept_aside.h"
 #include "history/versions.h"
 #include "sync/conflict_copies.h"
+#include "sync/data_folder_lock.h"
+#include "sync/object_record.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
+#include <iterator>
 
 namespace tv {
 namespace {
@@ -52,7 +56,7 @@ bool write(const QString& path, KnownMonthFile& known, MonthSync& result) {
         result.ok = false;
         return false;
     }
-    known = KnownMonthFile{true, written, *gml().store};
+    known = KnownMonthFile{true, written, *gml().store, {}, {}};
     result.written = true;
     return true;
 }
@@ -69,7 +73,7 @@ void keepTheirsAside(const QString& path, MonthSync& result) {
                           .arg(QDir::toNativeSeparators(result.keptAside)));
 }
 
-void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync& result) {
+void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync& result, const ObjectTallies& tallies) {
     const QStringList copies = conflictCopiesOf(path);
     if (copies.isEmpty()) return;
     ScribbleLines lines = *gml().store;
@@ -79,7 +83,9 @@ void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync&
         const MonthFileRead read = ReadMonthFile(copy);
         if (refused(read)) continue;
         ScribbleLines trial = lines;
-        const size_t n = addMissingObjects(trial, read.lines);
+        size_t n = addMissingObjects(trial, read.lines);
+        // What some machine removed does not come back from an older copy.
+        if (n > 0 && settleByRecords(trial, {}, tallies)) n = objectsOf(trial).size() - objectsOf(lines).size();
         if (objectsOf(trial).size() > static_cast<size_t>(kMaxObjects)) continue;
         lines = std::move(trial);
         added += n;
@@ -100,13 +106,45 @@ void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync&
     }
 }
 
-MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step);
+MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step, const ObjectTallies& tallies);
+
+std::set<std::string> idSet(const ScribbleLines& log) {
+    const std::vector<std::string> ids = objectIds(log);
+    return {ids.begin(), ids.end()};
+}
 
 }  // namespace
 
 MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep step) {
-    MonthSync result = syncWithFile(path, known, step);
-    if (result.ok) takeInConflictCopies(path, known, result);
+    const QString machine = known.machine.isEmpty() ? DataFolderLock::thisMachine() : known.machine;
+    // What this machine's user did since the last look (drew, undid, cleared) is recorded before
+    // anything is merged, so that every merge, here and elsewhere, knows it.
+    const std::set<std::string> before = known.recorded ? *known.recorded : idSet(known.lines);
+    const std::set<std::string> now = idSet(*gml().store);
+    std::set<std::string> added, removed;
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::inserter(added, added.end()));
+    std::set_difference(before.begin(), before.end(), now.begin(), now.end(), std::inserter(removed, removed.end()));
+    const bool recorded = recordObjects(path, machine, added, removed);
+    // Without this machine's own record the others' could take a redone object for removed: the
+    // merge goes by the files alone then, and the record is tried again at the next look.
+    const ObjectTallies tallies = recorded ? readObjectRecords(path) : ObjectTallies{};
+
+    MonthSync result = syncWithFile(path, known, step, tallies);
+    if (result.ok) takeInConflictCopies(path, known, result, tallies);
+    if (result.ok) {
+        // What another machine removed leaves the log here too, though the file still held it.
+        ScribbleLines lines = *gml().store;
+        if (settleByRecords(lines, {}, tallies)) {
+            const size_t objects = objectsOf(lines).size();
+            installLog(std::move(lines), objects);
+            result.logReplaced = true;
+            result.merged = true;
+            write(path, known, result);
+        }
+    }
+    known.machine = machine;
+    if (recorded) known.recorded = idSet(*gml().store);
+    else known.recorded = before;
     return result;
 }
 
@@ -173,7 +211,7 @@ KnownMonthFile knownAfterLoad(const QString& path, const std::optional<FileConte
 
 namespace {
 
-MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step) {
+MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step, const ObjectTallies& tallies) {
     MonthSync result;
     const bool exists = QFileInfo(path).isFile();
     MonthFileRead now;
@@ -190,7 +228,7 @@ MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step
         const bool same = exists ? now.readable && now.contents == ScribbleLogContents()
                                  : objectsOf(*gml().store).empty();
         if (same) {
-            known = KnownMonthFile{exists, exists ? std::optional<FileContents>(now.contents) : std::nullopt, *gml().store};
+            known = KnownMonthFile{exists, exists ? std::optional<FileContents>(now.contents) : std::nullopt, *gml().store, {}, {}};
             return result;
         }
         write(path, known, result);
@@ -199,6 +237,16 @@ MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step
 
     if (!refused(now)) {
         MergedMonth merged = mergeMonthLogs(known.lines, now.lines, *gml().store);
+        // An object either side saved and no machine removed stays, though the other side's file
+        // lacks it (a sync engine kept the other machine's file over this one's).
+        // Where that would pass the object limit, the merge goes by the files and the other side's
+        // version is kept beside the file as before.
+        ScribbleLines settled = merged.lines;
+        if (settleByRecords(settled, {&now.lines, &*gml().store, &known.lines}, tallies) &&
+            objectsOf(settled).size() <= static_cast<size_t>(kMaxObjects)) {
+            merged.lines = std::move(settled);
+            merged.objects = objectsOf(merged.lines).size();
+        }
         if (merged.objects <= static_cast<size_t>(kMaxObjects)) {
             result.merged = true;
             result.theirsAdded = merged.theirsAdded;
@@ -206,7 +254,7 @@ MonthSync syncWithFile(const QString& path, KnownMonthFile& known, SyncStep step
             result.logReplaced = mergedContents != ScribbleLogContents();
             if (result.logReplaced) installLog(std::move(merged.lines), merged.objects);
             if (mergedContents == now.contents) {
-                known = KnownMonthFile{true, now.contents, *gml().store};  // the file holds it already
+                known = KnownMonthFile{true, now.contents, *gml().store, {}, {}};  // the file holds it already
                 return result;
             }
             write(path, known, result);

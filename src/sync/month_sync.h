@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace tv {
 
@@ -19,6 +21,11 @@ struct KnownMonthFile {
     bool exists = false;
     std::optional<FileContents> contents;  // none: it could not be read
     ScribbleLines lines;                   // the log then (where both copies started from)
+    // The machine whose record of the month's objects this copy writes (empty: this machine).
+    QString machine;
+    // The objects of the log when this copy last recorded what its user did (see object_record.h);
+    // none recorded yet: the log as the file held it (`lines`).
+    std::optional<std::set<std::string>> recorded;
 };
 
 // The bound log has just been loaded from `path` (`loaded`: what was read; none when the file is

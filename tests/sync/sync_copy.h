@@ -25,7 +25,8 @@ inline Ids idsOf(const ScribbleLines& log) {
 
 class SyncCopy {
 public:
-    explicit SyncCopy(QString folder) : m_folder(std::move(folder)) {
+    // `machine`: the machine it runs on, whose record of the month's objects it writes (empty: this one).
+    explicit SyncCopy(QString folder, QString machine = QString()) : m_folder(std::move(folder)), m_machine(std::move(machine)) {
         QDir().mkpath(m_folder);
         bound([] { ResetScribbleLog(); });
     }
@@ -62,6 +63,7 @@ public:
 private:
     MonthSync sync(SyncStep step) {
         MonthSync result;
+        m_known.machine = m_machine;
         bound([&] { result = syncMonthFile(file(), m_known, step); });
         return result;
     }
@@ -78,6 +80,7 @@ private:
     }
 
     QString m_folder;
+    QString m_machine;
     ScribbleLines m_log;
     KnownMonthFile m_known;
     int m_objects = 0;
