@@ -4,6 +4,7 @@
 #include "history/kept_aside.h"
 #include "history/versions.h"
 #include "sync/conflict_copies.h"
+#include "sync/object_record.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -132,6 +133,8 @@ MonthChange MonthDocument::load(bool keepRedo) {
 
 void MonthDocument::rememberLoaded(const std::optional<FileContents>& loaded) {
     m_known = knownAfterLoad(m_dataFile, loaded);
+    if (m_recordedAcrossLoad) m_known.recorded = std::move(m_recordedAcrossLoad);
+    m_recordedAcrossLoad.reset();
     m_diskChanged = false;
     // Lines just loaded are taken to be what the file holds (a file without CR LF line ends is not,
     // and is written once more after a change that was undone again).
@@ -194,7 +197,21 @@ MonthChange MonthDocument::save(bool quiet) {
 MonthChange MonthDocument::reload() {
     Operation op(m_inOperation);
     if (!op.entered() || !m_month.isValid()) return busy();
-    return load(false);
+    return loadByChoice();
+}
+
+MonthChange MonthDocument::loadByChoice() {
+    if (m_known.recorded) m_recordedAcrossLoad = m_known.recorded;
+    else {
+        const std::vector<std::string> ids = objectIds(m_known.lines);
+        m_recordedAcrossLoad = std::set<std::string>(ids.begin(), ids.end());
+    }
+    MonthChange change = load(false);
+    // Recorded at once, so that no merge here or elsewhere takes back what the user chose.
+    const MonthChange recorded = sync(SyncStep::Save);
+    change.logReplaced = change.logReplaced || recorded.logReplaced;
+    change.conflictCopies += recorded.conflictCopies;
+    return change;
 }
 
 MonthChange MonthDocument::followDisk() {
@@ -219,7 +236,7 @@ MonthChange MonthDocument::restore(const QString& version, QString* error) {
     }
     // Loaded again from its file, as a month change loads it: what could be undone belonged to the
     // content replaced.
-    MonthChange change = load(false);
+    MonthChange change = loadByChoice();
     change.saved = true;
     return change;
 }

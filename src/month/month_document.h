@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,10 @@ private:
     qint64 m_lastChangeMs = 0;        // when the idle tick saw the log change last
     bool m_diskChanged = false;
     bool m_saveFailed = false;        // the last save failed and said so; quiet until one succeeds
+    // A restore or a taken-back rescue replaces the content by the user's choice: what it adds and
+    // drops is recorded as this machine's doing, from the objects recorded before it.
+    std::optional<std::set<std::string>> m_recordedAcrossLoad;
+    MonthChange loadByChoice();
     std::unique_ptr<MonthReadAhead> m_readAhead;
     quint64 m_readAheadRevision = 0;  // the log's revision once the lines read ahead were bound
     bool m_inOperation = false;       // an operation is in progress (one may show a message)

@@ -5,7 +5,10 @@
 #include "page_check.h"
 
 #include "scribble/gml.h"
+#include "history/versions.h"
+#include "month/month_document.h"
 #include "sync/data_folder_lock.h"
+#include "sync/object_record.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -95,6 +98,37 @@ TEST_F(SyncedFolder, ConflictCopiesAreTakenInAndSaid) {
     stop();
     EXPECT_EQ(readFile(monthFile(2002, 12)), kHeader + dot(255) + dot(65280) + dot(16711680));
     EXPECT_TRUE(QDir(dataFolder()).entryList({"MEPO*conflict*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(SyncedFolder, ARestoreBringsBackWhatAnUndoRemovedForGood) {
+    // The month document alone, as the window drives it: a stroke drawn and saved, undone and
+    // saved (recorded as removed), then a version holding it restored.
+    MonthDocument doc(dataFolder());
+    doc.show(QDate(2002, 12, 1));
+    auto draw = [](int color) {
+        for (const std::string& line : {std::string("A"), std::to_string(color), std::string("1"),
+                                         std::string("1000_1000"), std::string("0_0")})
+            AddLogLine(line);
+        EndScribbleObject();
+    };
+    draw(255);
+    ASSERT_TRUE(doc.save().ok);
+    draw(65280);
+    ASSERT_TRUE(doc.save().ok);
+    doc.undo();
+    ASSERT_TRUE(doc.save().ok);
+    ASSERT_EQ(doc.objectCount(), 1);
+    const std::vector<MonthVersion> versions = listVersions(monthFile(2002, 12));
+    ASSERT_FALSE(versions.empty());
+    ASSERT_TRUE(doc.restore(versions.front().path).ok);  // the month with both strokes
+    EXPECT_EQ(doc.objectCount(), 2);
+    // Saving and following the disk keep it: the restore is recorded as this machine's doing.
+    ASSERT_TRUE(doc.save().ok);
+    doc.markDiskChanged();
+    doc.followDisk();
+    EXPECT_EQ(doc.objectCount(), 2);
+    EXPECT_EQ(readFile(monthFile(2002, 12)).count("!!"), 3);
+    EXPECT_TRUE(QFile::exists(objectRecordPath(monthFile(2002, 12), DataFolderLock::thisMachine())));
 }
 
 TEST_F(SyncedFolder, MonthsAreWrittenOnlyWhenTheirContentChanges) {
