@@ -85,7 +85,7 @@ void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync&
         ScribbleLines trial = lines;
         size_t n = addMissingObjects(trial, read.lines);
         // What some machine removed does not come back from an older copy.
-        if (n > 0 && settleByRecords(trial, {}, tallies)) n = objectsOf(trial).size() - objectsOf(lines).size();
+        if (n > 0 && settleByRecords(trial, {}, tallies)) n = 1;  // written again, as it now stands
         if (objectsOf(trial).size() > static_cast<size_t>(kMaxObjects)) continue;
         lines = std::move(trial);
         added += n;
@@ -170,13 +170,16 @@ QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const QStrin
         }
         size_t added = 0;
         QStringList fromThisMonth;
+        const ObjectTallies tallies = readObjectRecords(monthFile);
         for (const QString& copy : it.value()) {
             const MonthFileRead read = ReadMonthFile(copy);
             if (refused(read)) continue;
             ScribbleLines trial = lines;
             if (trial.empty())
                 for (size_t i = 0; i < 3 && i < read.lines.size(); ++i) trial.push_back(read.lines[i]);
-            const size_t n = addMissingObjects(trial, read.lines);
+            size_t n = addMissingObjects(trial, read.lines);
+            // What some machine removed does not come back from an older copy.
+            if (n > 0 && settleByRecords(trial, {}, tallies)) n = 1;  // written again, as it now stands
             if (objectsOf(trial).size() > static_cast<size_t>(kMaxObjects)) continue;
             lines = std::move(trial);
             added += n;
