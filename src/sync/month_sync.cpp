@@ -124,6 +124,13 @@ MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep ste
     std::set<std::string> added, removed;
     std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::inserter(added, added.end()));
     std::set_difference(before.begin(), before.end(), now.begin(), now.end(), std::inserter(removed, removed.end()));
+    // An object no record names (drawn before there were records, or elsewhere) was added once
+    // when it is first removed: a restore or redo that brings it back then makes it stand again.
+    if (!removed.empty()) {
+        const ObjectTallies earlier = readObjectRecords(path);
+        for (const std::string& id : removed)
+            if (!earlier.count(id)) added.insert(id);
+    }
     const bool recorded = recordObjects(path, machine, added, removed);
     // Without this machine's own record the others' could take a redone object for removed: the
     // merge goes by the files alone then, and the record is tried again at the next look.

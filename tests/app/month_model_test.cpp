@@ -19,6 +19,7 @@
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
 #include "scribble/gml.h"
+#include "sync/object_record.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -401,6 +402,11 @@ void MonthModelTest::otherMachine(bool removeOne) {
         if (at == m.objects.end()) return fail("the file holds an object the month does not have");
         m.objects.erase(at);
         objects.erase(objects.begin() + static_cast<long>(which));
+        // The other machine records what its user removed, as every copy does before it saves.
+        const std::string id = objectIds(lines)[which];
+        std::set<std::string> added;
+        if (!readObjectRecords(path).count(id)) added.insert(id);
+        if (!recordObjects(path, QStringLiteral("other-machine"), added, {id})) return fail("cannot write the other side's record");
     } else {
         const std::string theirs = "A\n0\n1\n" + std::to_string(1000000 + ++m_serial * 37) + "_3000000\n0_0\n";
         m_trace.push_back("another machine added an object");

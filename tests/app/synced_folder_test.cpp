@@ -117,16 +117,16 @@ TEST_F(SyncedFolder, ARestoreBringsBackWhatAnUndoRemovedForGood) {
     ASSERT_TRUE(doc.save().ok);
     doc.undo();
     ASSERT_TRUE(doc.save().ok);
-    ASSERT_EQ(doc.objectCount(), 1);
+    ASSERT_EQ(objectsOf(doc.lines()).size(), 1u);
     const std::vector<MonthVersion> versions = listVersions(monthFile(2002, 12));
     ASSERT_FALSE(versions.empty());
     ASSERT_TRUE(doc.restore(versions.front().path).ok);  // the month with both strokes
-    EXPECT_EQ(doc.objectCount(), 2);
+    EXPECT_EQ(objectsOf(doc.lines()).size(), 2u);
     // Saving and following the disk keep it: the restore is recorded as this machine's doing.
     ASSERT_TRUE(doc.save().ok);
     doc.markDiskChanged();
     doc.followDisk();
-    EXPECT_EQ(doc.objectCount(), 2);
+    EXPECT_EQ(objectsOf(doc.lines()).size(), 2u);
     EXPECT_EQ(readFile(monthFile(2002, 12)).count("!!"), 3);
     EXPECT_TRUE(QFile::exists(objectRecordPath(monthFile(2002, 12), DataFolderLock::thisMachine())));
 }
