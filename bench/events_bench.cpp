@@ -5,6 +5,7 @@
 #include "bench_env.h"
 
 #include "app/app_windows.h"
+#include "dialogs/handler_scope.h"
 #include "events/event_calendars.h"
 #include "events/ics_calendar.h"
 #include "render/cal_wrt.h"
@@ -115,6 +116,7 @@ void BM_MonthChangeCalendar(benchmark::State& state, bool withCalendar) {
         step = (step + 1) % kWalkedMonths;
         form.sedYY()->setValue(kFirstYear + step / 12);
         form.cmbMM()->setCurrentIndex(step % 12);
+        HandlerScope handler;  // as the window's events run it
         form.btnSelYMClick();
     };
     for (auto _ : state) {

@@ -99,7 +99,7 @@ TEST_F(Events, TextsOfTheMonthsWrittenAsEventsFromTheSettingsPage) {
         f.findChild<QPushButton*>(QStringLiteral("btnTextsIcs"))->click();
         f.reject();
     });
-    form().btnPropertyClick();
+    handle([&] { form().btnPropertyClick(); });
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].second.contains(QStringLiteral("2 件"))) << dialogs.messages[0].second.toStdString();

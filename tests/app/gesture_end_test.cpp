@@ -3,6 +3,8 @@
 // cancelled with its preview removed. Every interruption the window knows, with every kind of drag,
 // on the real window; the drag's own release arrives late and must change nothing.
 #include "app_fixture.h"
+
+#include "dialogs/handler_scope.h"
 #include "page_check.h"
 
 #include "palette/drawing_state.h"
@@ -107,11 +109,13 @@ const Trigger kTriggers[] = {
     {"settings OK", After::SameMonthRedrawn,
      [](AppFixture&, TCalForm& f, AppWindows& w) {
          QTimer::singleShot(0, [&w] { w.propertyForm().btnOKClick(nullptr); });
+         HandlerScope handler;  // as the button's click runs it
          f.btnPropertyClick();
      }},
     {"settings Cancel", After::SameMonth,
      [](AppFixture&, TCalForm& f, AppWindows& w) {
          QTimer::singleShot(0, [&w] { w.propertyForm().reject(); });
+         HandlerScope handler;  // as the button's click runs it
          f.btnPropertyClick();
      }},
     {"print dialog", After::SameMonth,

@@ -166,7 +166,7 @@ TEST_F(Navigation, SettingsDialogOkRedrawsWithTheNewStyleAndCancelDoesNot) {
     start();
     const QImage before = pageImage();
     QTimer::singleShot(0, [this] { m_windows->propertyForm().reject(); });
-    form().btnPropertyClick();
+    handle([&] { form().btnPropertyClick(); });
     EXPECT_EQ(pageImage(), before);
     QTimer::singleShot(0, [this] {
         // A red title band, confirmed with OK.
@@ -175,7 +175,7 @@ TEST_F(Navigation, SettingsDialogOkRedrawsWithTheNewStyleAndCancelDoesNot) {
         m_windows->propertyForm().LoadFromSettings();
         m_windows->propertyForm().btnOKClick(nullptr);
     });
-    form().btnPropertyClick();
+    handle([&] { form().btnPropertyClick(); });
     EXPECT_EQ(pageImage().pixel(650, 5) & 0xFFFFFF, 0xFF0000u);
 }
 

@@ -354,7 +354,7 @@ TEST_F(Startup, SettingsOpenedWhileMaximisedKeepTheNormalPlace) {
             if (c.ok) settings.btnOKClick(nullptr);
             else settings.reject();
         });
-        form().btnPropertyClick();
+        handle([&] { form().btnPropertyClick(); });
         QApplication::processEvents();
         if (!(c.standardSize && c.ok)) {
             EXPECT_TRUE(form().windowState().testFlag(Qt::WindowMaximized));
