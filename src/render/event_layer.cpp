@@ -65,7 +65,7 @@ void PaintCalEvents(Surface& canvas, int year, int month, const Band& band, bool
     // Where the day number lies: its height and indents are the same in every cell.
     const FontState numberFont = settingsFont(ini.CalNumFontName, ini.CalNumFontSize);
     const FontState holidayFont = settingsFont(ini.HoliFontName, ini.HoliFontSize);
-    // The weekday row's face, at 9 points at least: its 8 points of the default style read as specks
+    // The weekday row's face, at 9 points at least: its 8 points of the default style are too small to read
     // in a cell.
     const FontState eventFont = settingsFont(ini.YobiFontName, std::max(ini.YobiFontSize, kLeastEventPoints));
     canvas.setFont(numberFont);

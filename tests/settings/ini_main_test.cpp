@@ -305,7 +305,7 @@ TEST_F(IniTest, CalendarFilesRoundTripInTheirOwnSection) {
 
         ini->Events.show = false;
         ini->Events.files = {{QStringLiteral("/home/ユーザー/予定.ics"), 0x123456, true},
-                             {QStringLiteral("/home/u/café 한국.ics"), 0x00FF00, false},
+                             {QStringLiteral("カレンダー/café 한국.ics"), 0x00FF00, false},
                              {QStringLiteral("/srv/a=b [c].ics"), 0, true}};
         ASSERT_TRUE(ini->SaveSettings());
     }
@@ -313,7 +313,7 @@ TEST_F(IniTest, CalendarFilesRoundTripInTheirOwnSection) {
     EXPECT_FALSE(again->Events.show);
     ASSERT_EQ(again->Events.files.size(), 3u);
     EXPECT_EQ(again->Events.files[0], (EventFileSetting{QStringLiteral("/home/ユーザー/予定.ics"), 0x123456, true}));
-    EXPECT_EQ(again->Events.files[1], (EventFileSetting{QStringLiteral("/home/u/café 한국.ics"), 0x00FF00, false}));
+    EXPECT_EQ(again->Events.files[1], (EventFileSetting{QStringLiteral("カレンダー/café 한국.ics"), 0x00FF00, false}));
     EXPECT_EQ(again->Events.files[2].path, QStringLiteral("/srv/a=b [c].ics"));
     EXPECT_EQ(again->UseBmp, 0);
 
@@ -323,7 +323,7 @@ TEST_F(IniTest, CalendarFilesRoundTripInTheirOwnSection) {
     EXPECT_FALSE(read().contains("File3="));
     auto third = open();
     ASSERT_EQ(third->Events.files.size(), 2u);
-    EXPECT_EQ(third->Events.files[0].path, QStringLiteral("/home/u/café 한국.ics"));
+    EXPECT_EQ(third->Events.files[0].path, QStringLiteral("カレンダー/café 한국.ics"));
 }
 
 TEST_F(IniTest, DamagedCalendarSectionLoadsWhatItCan) {
