@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/desktop_place.h"
 #include "dialogs/window_place.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -21,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -181,7 +183,6 @@ void TCalForm::buildControls() {
     status->setContentsMargins(2, 0, 2, 0);
     status->setSpacing(2);
     CalPanelClock = new QLabel(CalPanel);
-    CalPanelClock->setFixedWidth(150);
     CalPanelMiddle = new QLabel(CalPanel);
     CalPanelMiddle->setFixedWidth(100);
     CalPanelVersion = new QLabel(QStringLiteral("Tovimarelsky  V 1.3    "), CalPanel);
@@ -192,6 +193,7 @@ void TCalForm::buildControls() {
         status->addWidget(l);
     }
     status->setStretch(2, 1);
+    fitClockPanel();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -287,9 +289,10 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         m_session->retryChosenFolder();
     }
     DataFolder = m_session->dataFolder();
-    m_paletteUnplaced = !m_session->settingsFileFound();
+    // The shipped settings hold the style only: no palette place, as with no file at all.
+    m_paletteUnplaced = !m_session->settingsFileFound() || IniMain->ReadValue("Form", "left2", "\x01") == "\x01";
     // A copy already running on this folder on this machine comes forward instead of a second window.
-    if (InstanceChannel::askToComeForward(DataFolder)) {
+    if (InstanceChannel::askToComeForward(DataFolder, qgetenv("XDG_ACTIVATION_TOKEN"))) {
         IniMain->SetAutoSave(false);
         m_closed = m_refused = m_handedOver = true;
         buildWindow(beforeFonts);
@@ -331,7 +334,8 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     // Later starts on this machine ask this window to come forward.
     m_channel = new InstanceChannel(this);
     m_channel->listen(DataFolder, m_lock->owned());
-    connect(m_channel, &InstanceChannel::comeForward, this, [this] { oneAtATime([this] { bringForward(); }); });
+    connect(m_channel, &InstanceChannel::comeForward, this,
+            [this](const QByteArray& token) { oneAtATime([this, token] { bringForward(token); }); });
     m_watch = new MonthFileWatch(1000, this);
     connect(m_watch, &MonthFileWatch::mayHaveChanged, this, [this] {
         if (m_doc) m_doc->markDiskChanged();
@@ -392,8 +396,8 @@ QString TCalForm::clockText(const QLocale& locale, const QDateTime& when) {
 
 QString TCalForm::withoutTimeZone(const QString& format) {
     // Qt's long time formats end in the time zone ("H:mm:ss t"), which the system's long time format
-    // of the desktop this program comes from never shows and the 150-pixel clock panel has no room
-    // for. The zone fields go, with the blanks before them; quoted literal text stays as it is.
+    // of the desktop this program comes from never shows and the clock panel leaves out. The zone
+    // fields go, with the blanks before them; quoted literal text stays as it is.
     QString out;
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -409,16 +413,27 @@ QString TCalForm::withoutTimeZone(const QString& format) {
     return out.trimmed();
 }
 
-void TCalForm::Timer1Timer() { CalPanelClock->setText(clockText(QLocale::system(), QDateTime::currentDateTime())); }
+void TCalForm::Timer1Timer() {
+    const QString text = clockText(QLocale(), QDateTime::currentDateTime());
+    // A locale or font changed since the panel was fitted: it takes the room its text needs again.
+    if (QFontMetrics(CalPanelClock->font()).horizontalAdvance(text) > CalPanelClock->contentsRect().width()) fitClockPanel();
+    CalPanelClock->setText(text);
+}
 
 void TCalForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    watchImposedSize();
     layoutControls();
     requestResize(ResizeRedraw::WhenSizeChanged);
 }
 
 void TCalForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // Where the window system does not keep the palette above, the main window coming forward may
+    // cover it: the next right click shows it rather than closing it unseen.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_palette && m_palette->isVisible() &&
+        !platformPlacesWindows())
+        m_paletteMayBeBehind = true;
     if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
     // Minimising does not redraw; restoring does, also when the picture keeps its size.
     const bool restored = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
@@ -475,23 +490,12 @@ bool TCalForm::FormClose() {
     }
     m_closed = true;
     storePlace(StoreWhen::NormalOnly);
-    if (m_palette) {
-        IniMain->SetFormTop2(m_palette->y());
-        IniMain->SetFormLeft2(m_palette->x());
-    }
+    storePalettePlace();
     Timer1->stop();
     if (m_backgroundSave) m_backgroundSave->stop();
     if (m_lockRefresh) m_lockRefresh->stop();
     if (m_watch) m_watch->setFile(QString());
     return true;
-}
-
-void TCalForm::bringForward() {
-    if (m_closed) return;
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
 }
 
 void TCalForm::refreshLock() {
@@ -514,23 +518,28 @@ void TCalForm::sayConflictCopiesTaken(const QStringList& names) {
 
 void TCalForm::storePlace(StoreWhen when) {
     const Qt::WindowStates st = windowState();
-    const int state = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    IniMain->SetFormState(state);
-    if (state == 0) {
-        IniMain->SetFormTop(y());
-        IniMain->SetFormLeft(x());
-        IniMain->SetFormWidth(width());
-        IniMain->SetFormHeight(height());
+    WindowNow now;
+    now.state = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    now.sizeImposed = m_sizeImposed;
+    if (now.state == 0) {
+        now.known = true;
+        now.place = pos();
+        now.size = size();
     } else if (when == StoreWhen::AnyState && normalGeometry().isValid()) {
         // Maximised or minimised: the place it comes back to, never the maximised size. The
         // frame's corner lies as far from the window's as it does now.
         const QRect normal = normalGeometry();
-        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-        IniMain->SetFormTop(normal.y() - frameOffset.y());
-        IniMain->SetFormLeft(normal.x() - frameOffset.x());
-        IniMain->SetFormWidth(normal.width());
-        IniMain->SetFormHeight(normal.height());
+        now.known = true;
+        now.place = normal.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+        now.size = normal.size();
     }
+    const auto& f = IniMain->Form;
+    const StoredPlace kept = placeToStore({f.left, f.top, f.width, f.height, f.state}, now, platformPlacesWindows());
+    IniMain->SetFormState(kept.state);
+    IniMain->SetFormTop(kept.top);
+    IniMain->SetFormLeft(kept.left);
+    IniMain->SetFormWidth(kept.width);
+    IniMain->SetFormHeight(kept.height);
 }
 
 void TCalForm::applyPlace() {
@@ -542,10 +551,14 @@ void TCalForm::applyPlace() {
     // than a small screen at a large display scale (841 x 594 at 200 %): it is fitted into the
     // screen's available area, the window lying wholly on it. A size the user gave the window
     // stays. A place on a screen that is no longer there comes back onto the primary screen.
+    // The fitted window counts its frame: the title bar and borders lie on the screen as well.
     const QSize stored(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
-    const QSize size = stored == QSize(841, 594) ? fittedSize(saved, stored) : stored;
-    move(size == stored ? reachablePlace(saved, size) : fittedPlace(saved, size));
+    const QSize frame = frameAllowance();
+    const QSize size = stored == QSize(841, 594) ? fittedSize(saved, stored + frame) - frame : stored;
+    move(size == stored ? reachablePlace(saved, size) : fittedPlace(saved, size + frame));
     resize(size);
+    m_askedSize = size;
+    m_askedAtMs = 0;
     if (IniMain->Form.state == 2) setWindowState(Qt::WindowMaximized);
     else if (IniMain->Form.state == 1) setWindowState(Qt::WindowMinimized);
     SkipResize = skip;

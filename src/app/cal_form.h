@@ -282,7 +282,9 @@ private:
     // The text box and its four handles put away (nothing is committed here).
     void closeTextBox();
     // A second start on this machine asked for this window.
-    void bringForward();
+    // Brings the window to the front for a second start; `token` is the activation token the second
+    // start was given by the desktop (Wayland), empty when it had none.
+    void bringForward(const QByteArray& token = {});
     // The lock's refresh; says once in the status bar when a copy on another machine has the folder open.
     void refreshLock();
     // Says in the status bar that sync engines' conflict copies (their names) were taken in.
@@ -298,6 +300,28 @@ private:
     void storePlace(StoreWhen when);
     // The window's place, size and state from the settings.
     void applyPlace();
+    // The palette's place into the settings, where the window system reports it.
+    void storePalettePlace();
+    // A size the compositor gives the window as it first shows it (a tile), differing from the one
+    // asked for, is no size the user chose: it is not kept. Watched for a moment after each placing.
+    void watchImposedSize();
+    QSize m_askedSize;
+    qint64 m_askedAtMs = -1;
+    bool m_sizeImposed = false;
+    // Where a tool window (search, 履歴) of `size` opens: beside the window, off the page's middle
+    // and the palette. Where the compositor places windows, it is left to it (nothing is moved).
+    void placeToolWindow(QWidget* tool, QSize size);
+    // Set when the main window became the active one while the palette was shown on a window system
+    // that does not keep it above: the palette may be behind the main window.
+    bool m_paletteMayBeBehind = false;
+    // The palette shown above the main window (raised; with `activate`, made the active window too,
+    // which a Wayland compositor needs to bring it forward).
+    void showPaletteAbove(bool activate);
+    // The status bar's clock takes the width its longest text needs in the locale and font.
+    void fitClockPanel();
+    // What the window's frame adds to its size: the frame's own once the window system has framed
+    // it, else room for a usual title bar and borders.
+    QSize frameAllowance() const;
     // Shows the part of the picture that drawing changed again (nothing for an empty part).
     void showChangedPart(const QRect& part);
     void placeHandles();

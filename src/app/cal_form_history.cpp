@@ -19,6 +19,8 @@ void TCalForm::btnHistoryClick() {
     saveMonth();
     HistoryWindow window(m_doc->dataFile(), m_doc->month().year(), m_doc->month().month(),
                          QSize(MainImg->clientWidth(), MainImg->clientHeight()), scribbles(), this);
+    window.adjustSize();
+    placeToolWindow(&window, window.size());
     if (window.exec() != QDialog::Accepted || window.chosenVersion().isEmpty()) return;
     restoreMonthVersion(window.chosenVersion());
 }

@@ -11,6 +11,7 @@
 
 #include "app/page_view.h"
 #include "app/tool_groups.h"
+#include "dialogs/desktop_place.h"
 #include "dialogs/dialogs.h"
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -24,8 +25,10 @@ void TCalForm::btnSettingClick() {
     DrawingState& d = drawing();
     if (btnSetting->isChecked()) {
         if (!m_palette && m_makePalette) m_makePalette();
-        if (m_palette && m_paletteUnplaced) placePaletteBeside();
-        if (m_palette) m_palette->show();
+        // Placed beside the window only where a client places its windows; elsewhere the compositor
+        // places it, as a tool window of the main window.
+        if (m_palette && m_paletteUnplaced && platformPlacesWindows()) placePaletteBeside();
+        if (m_palette) showPaletteAbove(false);
         d.ScribbleMode = true;
         updatePageCursor();
     } else {
@@ -129,6 +132,12 @@ void TCalForm::MainImgMouseMove(int x, int y) {
 void TCalForm::MainImgMouseUp(Qt::MouseButton button, int x, int y) {
     if (button == Qt::RightButton) {
         endGesture();
+        // The click follows what the user sees: a palette hidden or perhaps behind the window comes
+        // forward; one in sight closes.
+        if (btnSetting->isChecked() && m_palette && (!m_palette->isVisible() || m_paletteMayBeBehind)) {
+            showPaletteAbove(true);
+            return;
+        }
         btnSetting->setChecked(!btnSetting->isChecked());
         btnSettingClick();
         return;

@@ -70,10 +70,7 @@ bool TCalForm::commitSessionNow(bool mayAsk) {
     settleInput();
     const bool saved = saveMonth();
     storePlace(StoreWhen::NormalOnly);
-    if (m_palette) {
-        IniMain->SetFormTop2(m_palette->y());
-        IniMain->SetFormLeft2(m_palette->x());
-    }
+    storePalettePlace();
     IniMain->SaveSettings();
     if (saved) return true;
     if (!mayAsk) {

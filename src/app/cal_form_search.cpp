@@ -37,15 +37,8 @@ void TCalForm::btnFindClick() {
                 .arg(m_doc ? m_doc->revision() : 0)
                 .arg(DataFolder, typed);
         };
-        // Over the right of the page, below the button bar, and whole on the window's screen.
-        const QRect frame = frameGeometry();
-        QPoint place(frame.right() - m_searchPanel->width() - 8, frame.top() + 60);
-        if (const QScreen* s = screen()) {
-            const QRect room = s->availableGeometry();
-            place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - m_searchPanel->width())));
-            place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - m_searchPanel->height())));
-        }
-        m_searchPanel->move(place);
+        // Beside the window, or at the page's edge: never over the page's middle nor the palette.
+        placeToolWindow(m_searchPanel, m_searchPanel->size());
     }
     m_searchPanel->open();
 }

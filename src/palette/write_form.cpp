@@ -2,6 +2,7 @@
 #include "palette/write_form.h"
 
 #include "common/cp932.h"
+#include "dialogs/desktop_place.h"
 #include "dialogs/window_place.h"
 #include "palette/button_pictures.h"
 #include "palette/color_shape.h"
@@ -263,7 +264,8 @@ void TWriteForm::buildColorBox() {
 void TWriteForm::FormCreate() {
     const auto& form = m_settings.Form;
     const auto& palette = m_settings.Palette;
-    move(reachablePlace(QPoint(form.left2, form.top2), size()));  // onto the primary screen when its own is gone
+    // Onto the primary screen when its own is gone. Where the compositor places windows, it does.
+    if (platformPlacesWindows()) move(reachablePlace(QPoint(form.left2, form.top2), size()));
     m_btnOnTop->setChecked(form.stayontop);
     setDrawColor(palette.color);
     // A stored tool without a button (the object move, or no tool at all) starts with the pen.

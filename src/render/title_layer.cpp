@@ -8,6 +8,8 @@
 #include "surface/bitmap.h"
 #include "surface/colorref.h"
 
+#include <algorithm>
+
 namespace tv {
 namespace {
 
@@ -80,8 +82,25 @@ void PaintYM(Surface& canvas, int year, int month, const Band& band, bool /*prin
     const int l = band.left, t = band.top, w = band.width;
     canvas.setBrushStyle(BrushStyle::Clear);
 
-    // Every place is measured in font A, so the title keeps its shape at any page size.
-    canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", 24, false, false, kBlack));
+    // Every place is measured in font A, so the title keeps its shape at any page size. A band too
+    // low for the title at its usual sizes (a small window at a large display scale) takes the whole
+    // title smaller, so it never runs into the weekday row below.
+    double k = 1.0;
+    const auto pts = [&k](int points) { return std::max(1, static_cast<int>(points * k)); };
+    const auto titleHeight = [&] {
+        canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", pts(24), false, false, kBlack));
+        const int h = canvas.lineHeight();
+        canvas.setFont(titleFont(u"ＭＳ 明朝", pts(8), false, false, kTitleGrey));
+        const int smallYearBottom = roundToInt(h / 8.0) + roundToInt(h * 1.125) + canvas.lineHeight();
+        canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", pts(36), true, true, kBlack));
+        return std::max(smallYearBottom, canvas.lineHeight());
+    };
+    for (int tries = 0; tries < 8 && band.height > 0; ++tries) {
+        const int needed = titleHeight();
+        if (needed <= band.height || pts(36) == 1) break;
+        k *= std::min(0.95, static_cast<double>(band.height) / needed);
+    }
+    canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", pts(24), false, false, kBlack));
     const int w0 = canvas.textWidth(QStringLiteral("0"));
     const int h0 = canvas.lineHeight();
     const int x0 = l + roundToInt(w0 / 2.0);
@@ -95,11 +114,11 @@ void PaintYM(Surface& canvas, int year, int month, const Band& band, bool /*prin
 
     canvas.textOut(x0, y0, texts.largeYear);
 
-    canvas.setFont(titleFont(u"ＭＳ 明朝", 8, false, false, kTitleGrey));
+    canvas.setFont(titleFont(u"ＭＳ 明朝", pts(8), false, false, kTitleGrey));
     canvas.textOut(smallYearX, smallYearY, texts.smallYear);
 
     // The small month's bottom meets the bottom of the large year's digits.
-    canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", 12, false, true, kTitleGrey));
+    canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", pts(12), false, true, kTitleGrey));
     canvas.textOut(smallMonthX, smallMonthBottom - canvas.lineHeight(), texts.smallMonth);
 
     // A short line fading from near black to near white.
@@ -110,7 +129,7 @@ void PaintYM(Surface& canvas, int year, int month, const Band& band, bool /*prin
         canvas.lineTo(l + roundToInt(static_cast<double>(i) * w / 7.0 * 2.0 / 16.0), lineY);
     }
 
-    canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", 36, true, true, kBlack));
+    canvas.setFont(titleFont(u"ＭＳ Ｐゴシック", pts(36), true, true, kBlack));
     canvas.textOut(largeMonthX, t, texts.largeMonth);
 }
 

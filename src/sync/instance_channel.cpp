@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <algorithm>
 #include <unistd.h>
 
 namespace tv {
 namespace {
-constexpr char kAsk[] = "come-forward\n";
+// "come-forward\n", or "come-forward TOKEN\n" with the second start's activation token.
+constexpr char kAsk[] = "come-forward";
 constexpr char kDone[] = "ok\n";
+constexpr qsizetype kLongestToken = 255;
 }  // namespace
 
 InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
@@ -42,23 +45,31 @@ void InstanceChannel::answer() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) return;
-            const QByteArray line = socket->readLine(64);
-            if (line != kAsk) {
+            const QByteArray line = socket->readLine(sizeof kAsk + kLongestToken + 2);
+            QByteArray token;
+            if (line.startsWith(QByteArray(kAsk) + ' ')) token = line.mid(sizeof kAsk).chopped(1);
+            if (!line.endsWith('\n') || (line != QByteArray(kAsk) + '\n' && token.isEmpty())) {
                 socket->disconnectFromServer();
                 return;
             }
             socket->write(kDone);
             socket->flush();
-            emit comeForward();
+            // A token that could not be the desktop's is ignored: the window then wants attention.
+            emit comeForward(usableToken(token) ? token : QByteArray());
         });
     }
 }
 
-bool InstanceChannel::askToComeForward(const QString& folder, int timeoutMs) {
+bool InstanceChannel::usableToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > kLongestToken) return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+bool InstanceChannel::askToComeForward(const QString& folder, const QByteArray& token, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(nameFor(folder));
     if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kAsk);
+    socket.write(usableToken(token) ? QByteArray(kAsk) + ' ' + token + '\n' : QByteArray(kAsk) + '\n');
     if (!socket.waitForBytesWritten(timeoutMs)) return false;
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs)) return false;

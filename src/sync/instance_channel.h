@@ -21,14 +21,19 @@ public:
     // Listens for later starts on `folder`. With `holdsLock` (the folder's lock is this copy's), a
     // channel left behind by a copy that was killed is cleared first.
     bool listen(const QString& folder, bool holdsLock);
-    // A second start: asks the copy listening on `folder` to come to the front. True when it said so.
-    static bool askToComeForward(const QString& folder, int timeoutMs = 2000);
+    // A second start: asks the copy listening on `folder` to come to the front, passing on the
+    // desktop's activation token when it has one (Wayland's XDG_ACTIVATION_TOKEN). True when it said so.
+    static bool askToComeForward(const QString& folder, const QByteArray& token = {}, int timeoutMs = 2000);
+    static bool askToComeForward(const QString& folder, int timeoutMs) { return askToComeForward(folder, {}, timeoutMs); }
+    // Whether `token` may be passed on: printable ASCII without blanks, of a sensible length.
+    static bool usableToken(const QByteArray& token);
     // Whether a running copy listens on `folder`'s channel (it takes the call, even one too busy
     // to come forward). A channel left behind by a copy that is gone does not answer.
     static bool answers(const QString& folder, int timeoutMs = 500);
 
 signals:
-    void comeForward();
+    // `token` is the second start's activation token, empty when it had none (or an unusable one).
+    void comeForward(const QByteArray& token);
 
 private:
     void answer();

@@ -393,9 +393,12 @@ TEST_F(Desktop, WithoutASettingsFileTheFirstStartShowsTheDefaultStyle) {
     start();
     const QImage first = pageImage();
     const QSize size = first.size();
-    // The window as the shipped settings give it: the standard 841 x 594, fitted into the screen.
+    // The window as the shipped settings give it: the standard 841 x 594, fitted into the screen with
+    // room for its frame.
     const QSize windowSize = form().size();
-    EXPECT_EQ(windowSize, fittedSize(form().pos(), QSize(841, 594)));
+    const QRect area = form().screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(form().pos(), windowSize + QSize(0, 32))));
+    EXPECT_EQ(windowSize.width(), std::min(841, area.width() - 8));
     EXPECT_GT(windowSize.width(), 400);
     stop();
     // The settings file written at the end holds the default style, and gives the same page.

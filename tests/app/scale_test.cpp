@@ -10,6 +10,10 @@
 #include "surface/bitmap.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
@@ -154,6 +158,35 @@ TEST_F(Scale, ButtonPicturesAreDrawnForThePixelRatio) {
                                     .convertToFormat(QImage::Format_ARGB32);
         EXPECT_NE(sharp.toImage().convertToFormat(QImage::Format_ARGB32), enlarged) << b->objectName().toStdString();
     }
+}
+
+// A Japanese locale at every scale, on the test's small screen (800 x 600, 400 x 300 at 200 %): the
+// clock panel holds its longest text whole ("秒" included), and the first window the shipped
+// settings give (no window place, the standard size) fits on the screen with its title bar.
+TEST_F(Scale, TheStatusBarAndTheFirstWindowFitInAJapaneseLocale) {
+    const QLocale usual;
+    QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
+    writeFile(iniPath(), "[Style]\r\nYMAreaSize=12\r\n");  // as the shipped file: the style only
+    start();
+    QApplication::processEvents();
+    QLabel* clock = form().CalPanelClock;
+    const QFontMetrics metrics(clock->font());
+    for (const QTime time : {QTime(23, 58, 58), QTime(10, 0, 0)}) {
+        const QString text = TCalForm::clockText(QLocale(), QDateTime(QDate(2026, 12, 28), time));
+        ASSERT_TRUE(text.endsWith(QStringLiteral("秒"))) << text.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(text), clock->contentsRect().width()) << text.toStdString();
+    }
+    EXPECT_TRUE(clock->isVisible());
+    EXPECT_LE(clock->geometry().right(), form().CalPanel->width());
+    // The window and a title bar above it lie on the screen's available area; the status bar's
+    // bottom is the window's.
+    const QRect area = form().screen()->availableGeometry();
+    const QRect withTitle(form().pos(), form().size() + QSize(0, 32));
+    EXPECT_TRUE(area.contains(withTitle)) << form().x() << "," << form().y() << " " << form().width() << "x"
+                                          << form().height() << " in " << area.width() << "x" << area.height();
+    EXPECT_EQ(form().CalPanel->geometry().bottom(), form().height() - 1);
+    stop();
+    QLocale::setDefault(usual);
 }
 
 }  // namespace

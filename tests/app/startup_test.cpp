@@ -202,8 +202,10 @@ TEST_F(Startup, FirstRunWithoutSettingsLeavesAFileWithAllKeys) {
         QDir(home).removeRecursively();
         if (c.dataFolderBeside) QDir().mkpath(dataFolder());
         start();
-        // The window as the shipped settings give it: 841 x 594, fitted into the screen.
-        EXPECT_EQ(form().size(), fittedSize(form().pos(), QSize(841, 594)));
+        // The window as the shipped settings give it: 841 x 594, fitted into the screen with its frame.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(area.contains(QRect(form().pos(), form().size() + QSize(0, 32))));
+        EXPECT_GE(form().width(), std::min(841, area.width() - 16));
         EXPECT_EQ(form().dataFolder(), c.dataFolder);
         stop();
         ProfileFile ini;
@@ -381,10 +383,12 @@ TEST_F(Startup, FirstWindowLargerThanTheScreenOpensFittedIntoIt) {
     ASSERT_LT(area.width(), 841) << "the test needs a screen narrower than the standard window";
     start();
     QApplication::processEvents();
-    EXPECT_TRUE(area.contains(QRect(form().pos(), form().size())))
+    // The frame counts: a title bar above the window and its borders lie on the screen as well.
+    EXPECT_TRUE(area.contains(QRect(form().pos(), form().size() + QSize(0, 32))))
         << form().x() << "," << form().y() << " " << form().width() << "x" << form().height() << " in " << area.x()
         << "," << area.y() << " " << area.width() << "x" << area.height();
-    EXPECT_EQ(form().width(), area.width());
+    EXPECT_LT(form().width(), area.width());
+    EXPECT_GE(form().width(), area.width() - 16);
 }
 
 }  // namespace

@@ -81,6 +81,24 @@ TEST_F(RenderTest, TitleDrawsItsTextsAndTheFadingLineOnlyInTheTitleArea) {
     EXPECT_EQ(inked(img, {0, b.grid.top + 60, 700, 569}), 0);
 }
 
+// A small page (a small window at a large display scale) keeps the whole title above the weekday
+// row: its texts shrink with the band instead of running into the row below; a page large enough
+// draws them at their usual sizes.
+TEST_F(RenderTest, TitleNeverRunsIntoTheWeekdayRowAtAnySize) {
+    struct Size { int w, h; };
+    for (const Size page : {Size{700, 569}, Size{400, 300}, Size{300, 200}, Size{240, 150}, Size{180, 110}}) {
+        for (int style : {1, 3, 4}) {
+            SCOPED_TRACE(std::to_string(page.w) + "x" + std::to_string(page.h) + " style " + std::to_string(style));
+            ini.YMStyle = style;
+            QImage img = blankPage(page.w, page.h);
+            draw(img, 2026, 12, YM);
+            const PageBands b = pageBands(0, 0, page.w, page.h, 12);
+            EXPECT_GT(countText(img, {0, 0, page.w, b.title.height}, 0x000000), 0);  // the title is there
+            EXPECT_EQ(inked(img, {0, b.weekday.top, page.w, page.h}), 0);
+        }
+    }
+}
+
 TEST_F(RenderTest, TitleOfAMonthWithoutAnEraLeavesTheLargeEraYearOut) {
     auto largeYearInk = [&](int style, int year) {
         ini.YMStyle = style;

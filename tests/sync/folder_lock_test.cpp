@@ -162,13 +162,34 @@ TEST(FolderLock, ALaterStartAsksTheRunningCopyToComeForward) {
     ASSERT_TRUE(running.listen(folder, true));
     EXPECT_TRUE(InstanceChannel::answers(folder, 200));
     int asked = 0;
-    QObject::connect(&running, &InstanceChannel::comeForward, [&] { ++asked; });
+    QByteArray token = "unset";
+    QObject::connect(&running, &InstanceChannel::comeForward, [&](const QByteArray& t) { ++asked; token = t; });
     // The asking side blocks; the running side answers from its event loop, here on a thread's.
     bool answered = false;
     std::thread later([&] { answered = InstanceChannel::askToComeForward(folder, 3000); });
     QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 3000);
     later.join();
     EXPECT_TRUE(answered);
+    EXPECT_TRUE(token.isEmpty());  // no token: the window is to want attention
+
+    // A second start given an activation token by the desktop passes it on; one that could not be
+    // the desktop's (blanks, control characters, too long) is not passed on, and the copy still
+    // comes forward.
+    const std::pair<QByteArray, QByteArray> tokens[] = {
+        {"sway-1234_abc.DEF:9", "sway-1234_abc.DEF:9"},
+        {"two words", ""},
+        {"bell\x07", ""},
+        {QByteArray(256, 'x'), ""},
+        {QByteArray(255, 'y'), QByteArray(255, 'y')},
+    };
+    for (const auto& [given, passed] : tokens) {
+        std::thread second([&] { answered = InstanceChannel::askToComeForward(folder, given, 3000); });
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 3000);
+        second.join();
+        EXPECT_TRUE(answered) << given.left(20).toStdString();
+        EXPECT_EQ(token, passed) << given.left(20).toStdString();
+        asked = 1;
+    }
     // Another folder has a channel of its own.
     QTemporaryDir other;
     EXPECT_FALSE(InstanceChannel::askToComeForward(other.path() + QLatin1Char('/'), 200));
