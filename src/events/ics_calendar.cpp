@@ -418,6 +418,9 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::read(QIODevice& device, const QB
     int depth = 0;  // 0 outside, 1 in VCALENDAR, 2 and more in one of its components
     QByteArray kind, block;
     bool first = true;
+    // One buffer for every line: asking the device for a new array of the longest allowed line at
+    // each line costs an allocation of a megabyte per line.
+    QByteArray lineBuffer(kMaxLine + 1, Qt::Uninitialized);
     auto cutOff = [&] {
         if (kind == "VEVENT") ++problems.unusableEvents;
         block.clear();
@@ -425,7 +428,9 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::read(QIODevice& device, const QB
         depth = 1;
     };
     while (!device.atEnd()) {
-        QByteArray line = lineWithoutEnd(device.readLine(kMaxLine));
+        const qint64 got = device.readLine(lineBuffer.data(), kMaxLine + 1);
+        if (got < 0) break;
+        QByteArray line = lineWithoutEnd(QByteArray(lineBuffer.constData(), got));
         if (first) {
             if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);  // a byte order mark
             first = false;

@@ -110,13 +110,18 @@ TEST_F(FirstStart, WindowKeepsItsMonthAndSettingsInTheUserFolders) {
     const QDate startedOn = QDate::currentDate();
     window.start(bin + QStringLiteral("/tovimarelsky"), {});
     ASSERT_TRUE(window.waitForStarted());
-    // The window holds its data folder once it is built; then it is ended as a session ends it.
-    const QString lock = userData + QStringLiteral("/.tovimarelsky.lock");
+    // The window marks its data folder as open on this machine (its presence file) once it is built;
+    // then it is ended as a session ends it.
+    const auto presence = [&] {
+        const QString root = userData + QStringLiteral("/.sync/");
+        for (const QString& machine : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (QFileInfo::exists(root + machine + QStringLiteral("/presence"))) return true;
+        return false;
+    };
     QElapsedTimer waited;
     waited.start();
-    while (!QFileInfo::exists(lock) && window.state() == QProcess::Running && waited.elapsed() < 60000)
-        window.waitForFinished(50);
-    ASSERT_TRUE(QFileInfo::exists(lock)) << window.readAllStandardError().toStdString();
+    while (!presence() && window.state() == QProcess::Running && waited.elapsed() < 60000) window.waitForFinished(50);
+    ASSERT_TRUE(presence()) << window.readAllStandardError().toStdString();
     window.terminate();
     ASSERT_TRUE(window.waitForFinished(60000));
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
@@ -137,7 +142,7 @@ TEST_F(FirstStart, WindowKeepsItsMonthAndSettingsInTheUserFolders) {
     EXPECT_TRUE(settings.contains("[Style]")) << settings.left(200).toStdString();
     EXPECT_TRUE(settings.contains("[Form]")) << settings.left(200).toStdString();
     EXPECT_TRUE(settings.contains("DataFolder=\r\n")) << settings.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(presence());
 
     // A stamp in the user's month, drawn by the export tool from the stamps copied to the user's folder.
     ASSERT_TRUE(writeFile(userData + QStringLiteral("/MEPO202705.DAT"),
