@@ -266,7 +266,7 @@ void BM_Startup(benchmark::State& state) {
         state.SkipWithError("the program could not be copied into its folder");
         return;
     }
-    const QString lock = dir.filePath(QStringLiteral("calendar")) + QLatin1Char('/') + DataFolderLock::lockFileName();
+    const QString lock = DataFolderLock::localLockPath(dir.filePath(QStringLiteral("calendar")));
     std::vector<std::string> environment;
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     for (const QString& key : system.keys()) {

@@ -122,6 +122,7 @@ YearView::YearView(QWidget* parent) : QWidget(parent) {
 }
 
 YearView::~YearView() {
+    ++m_generation;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -174,8 +175,13 @@ bool YearView::pagesReady() const {
     return true;
 }
 
+void YearView::waitForPages() {
+    QMutexLocker lock(&m_pendingLock);
+    while (m_pending > 0) m_pendingDone.wait(&m_pendingLock);
+}
+
 void YearView::finishDrawing() {
-    m_pool.waitForDone();
+    waitForPages();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -249,7 +255,20 @@ void YearView::requestPages() {
         const QString file = MonthDataFile(m_sources.dataFolder, m_year, month);
         const PageScribbles stamps = m_sources.stamps;
         const QSize picture = m_sources.picture;
-        m_pool.start([this, key, lines, file, stamps, picture] {
+        {
+            QMutexLocker lock(&m_pendingLock);
+            ++m_pending;
+        }
+        m_pool.start([this, key, lines, file, stamps, picture, generation = m_generation.load()] {
+            // Counted off however the page ends, so waiting for the pages never hangs.
+            struct Finished {
+                YearView* view;
+                ~Finished() {
+                    QMutexLocker lock(&view->m_pendingLock);
+                    if (--view->m_pending == 0) view->m_pendingDone.wakeAll();
+                }
+            } finished{this};
+            if (m_generation.load() != generation) return;  // handed out before the view was hidden
             std::shared_ptr<const ScribbleLines> own = lines;
             if (!own && key.fileSize >= 0) {
                 // A file the window would refuse shows the page without scribbles, as the window does.
@@ -410,9 +429,10 @@ void YearView::showEvent(QShowEvent*) {
 }
 
 void YearView::hideEvent(QHideEvent*) {
-    // Nothing keeps reading the settings once the window may change them.
-    m_pool.clear();
-    m_pool.waitForDone();
+    // Nothing keeps reading the settings once the window may change them: the pages not begun are
+    // passed over, the ones being drawn are waited for.
+    ++m_generation;
+    waitForPages();
     m_inFlight.clear();
 }
 

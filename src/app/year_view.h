@@ -9,9 +9,12 @@
 #include <QDate>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -114,6 +117,15 @@ private:
     };
     QHash<int, Stored> m_store;   // by year * 12 + month - 1
     QHash<int, Key> m_inFlight;   // pages being drawn
+    // The pages handed to the pool and not yet finished with. Waiting for them leaves the pool's
+    // threads running: a thread keeps the fonts it loaded (Qt's font cache is per thread), which
+    // QThreadPool::waitForDone would end with the threads.
+    void waitForPages();
+    QMutex m_pendingLock;
+    QWaitCondition m_pendingDone;
+    int m_pending = 0;
+    // Pages handed out before the view was hidden are passed over, not drawn.
+    std::atomic<quint64> m_generation{0};
     QThreadPool m_pool;
     QLabel* m_title = nullptr;
     QToolButton* m_back = nullptr;

@@ -26,12 +26,24 @@ int clampPixel(std::int64_t v) { return static_cast<int>(std::clamp(v, -kPixelBa
 // The pixels of `count` displacements from the position (x, y) on a page of width x height pixels,
 // each the sum of advance() below, rounded. A loop of its own: within the replay's large body the
 // running position was kept in memory rather than in registers.
+// The displacements are worked out a block at a time apart from the running sums, so that their
+// divisions, independent of one another, are done several at once; the sums and their rounding
+// stay one after another, with the same operations, and so the same pixels.
 [[gnu::noinline]] void penPixels(const PointValue* steps, size_t count, int width, int height, double x, double y,
                                  QPoint* out) {
-    for (size_t n = 0; n < count; ++n) {
-        x += fromPointUnits(steps[n].dx, width);
-        y += fromPointUnits(steps[n].dy, height);
-        out[n] = QPoint(roundToInt(x), roundToInt(y));
+    constexpr size_t kBlock = 256;
+    double dx[kBlock], dy[kBlock];
+    for (size_t first = 0; first < count; first += kBlock) {
+        const size_t n = std::min(kBlock, count - first);
+        for (size_t k = 0; k < n; ++k) {
+            dx[k] = fromPointUnits(steps[first + k].dx, width);
+            dy[k] = fromPointUnits(steps[first + k].dy, height);
+        }
+        for (size_t k = 0; k < n; ++k) {
+            x += dx[k];
+            y += dy[k];
+            out[first + k] = QPoint(roundToInt(x), roundToInt(y));
+        }
     }
 }
 

@@ -14,6 +14,8 @@ __extension__ typedef __int128 i128;
 
 constexpr i64 kNone = std::numeric_limits<i64>::max();
 
+constexpr int kThinLineLimit = 32000;
+
 // Integer division rounding down; the divisor is positive and both are below 2^52 in size. The
 // quotient of the doubles is within one of the true one, and the remainder puts it right.
 i64 floorDiv(i64 n, i64 d) {
@@ -333,6 +335,58 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
             writeSpan(target.bits + (py - target.firstRow) * target.stride, static_cast<int>(lo), static_cast<int>(hi),
                       ink);
     });
+}
+
+bool SpanRaster::thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1) {
+    const int rows = target.pictureRows();
+    const auto near = [&](int x, int y) { return x >= -1 && x <= target.width + 1 && y >= -1 && y <= rows + 1; };
+    // The fixed point holds coordinates below 2^15.
+    if (target.width > kThinLineLimit || rows > kThinLineLimit || !near(x0, y0) || !near(x1, y1)) return false;
+    const int adx = x1 > x0 ? x1 - x0 : x0 - x1, ady = y1 > y0 ? y1 - y0 : y0 - y1;
+    if (adx == 0 && ady == 0) return true;
+    // The line runs along its longer axis (columns where the two are as long), from the end with the
+    // smaller coordinate there, one pixel a step, leaving out the last. The other coordinate starts
+    // on its end's pixel and moves by the slope in 16.16 fixed point, truncated towards zero; a
+    // rising slope starts half a step on, a falling one does not. Each pixel is (major, minor >> 16).
+    const bool steep = adx < ady;
+    int major0 = steep ? y0 : x0, major1 = steep ? y1 : x1;
+    int minor0 = steep ? x0 : y0, minor1 = steep ? x1 : y1;
+    if (major0 > major1) {
+        std::swap(major0, major1);
+        std::swap(minor0, minor1);
+    }
+    const int steps = major1 - major0;
+    const auto inTarget = [&](int px, int py) {
+        return px >= 0 && px < target.width && py >= target.firstRow && py < target.firstRow + target.height;
+    };
+    if (steps == 1) {
+        // One pixel, the end it starts from (less than half a step of slope never moves it): the
+        // commonest line of a pen stroke on a small page.
+        const int px = steep ? minor0 : major0, py = steep ? major0 : minor0;
+        if (!inTarget(px, py)) return true;
+        quint32& pixel = target.bits[static_cast<qsizetype>(py - target.firstRow) * target.stride + px];
+        pixel = ink.invert ? pixel ^ 0x00FFFFFFu : ink.colour;
+        return true;
+    }
+    // Both coordinates are below 2^15, so the shifted difference fits 32 bits.
+    const int inc = static_cast<int>(static_cast<unsigned>(minor1 - minor0) << 16) / steps;
+    int minor = static_cast<int>(static_cast<unsigned>(minor0) << 16) + (inc > 0 ? inc >> 1 : 0);
+    // Pixels outside the target are left out one by one only where the line's box reaches past it.
+    const int minorLo = std::min(minor0, minor1) - 1, minorHi = std::max(minor0, minor1) + 1;
+    const int top = steep ? major0 : minorLo, bottom = steep ? major1 - 1 : minorHi;
+    const int left = steep ? minorLo : major0, right = steep ? minorHi : major1 - 1;
+    const bool inside =
+        top >= target.firstRow && bottom < target.firstRow + target.height && left >= 0 && right < target.width;
+    quint32* const origin = target.bits - static_cast<qsizetype>(target.firstRow) * target.stride;
+    const quint32 c = ink.colour;
+    for (int k = 0; k < steps; ++k, minor += inc) {
+        const int px = steep ? minor >> 16 : major0 + k;
+        const int py = steep ? major0 + k : minor >> 16;
+        if (!inside && !inTarget(px, py)) continue;
+        quint32& pixel = origin[static_cast<qsizetype>(py) * target.stride + px];
+        pixel = ink.invert ? pixel ^ 0x00FFFFFFu : c;
+    }
+    return true;
 }
 
 void SpanRaster::fillBox(const SpanTarget& target, SpanInk ink, int left, int top, int right, int bottom) {

@@ -19,9 +19,13 @@ struct SpanTarget {
     int width = 0;
     int height = 0;
     int firstRow = 0;
+    // The rows of the whole picture the target is part of; 0: the target is the whole picture. One-
+    // pixel lines are laid out on the whole picture, so a band draws exactly the rows it holds of them.
+    int pictureHeight = 0;
+    int pictureRows() const { return pictureHeight > 0 ? pictureHeight : firstRow + height; }
     // Rows first..first + count - 1 of this target (within it).
     SpanTarget band(int first, int count) const {
-        return {bits + static_cast<qsizetype>(first - firstRow) * stride, stride, width, count, first};
+        return {bits + static_cast<qsizetype>(first - firstRow) * stride, stride, width, count, first, pictureRows()};
     }
 };
 
@@ -47,6 +51,15 @@ public:
     // The capsules from `from` to the first point and from each point to the next, as capsule()
     // draws them: a pen stroke. All points within kSpanCoordLimit.
     void polyline(const SpanTarget& target, SpanInk ink, QPoint from, const QPoint* points, size_t count, int width);
+
+    // A one-pixel line from (x0, y0) to (x1, y1) with exactly the pixels QPainter's raster engine gives
+    // a single drawLine() of a one-pixel, flat-capped, aliased pen on this picture: one pixel per
+    // column (per row where the line is steeper than 45 degrees), from the end with the smaller
+    // coordinate up to the other end, that end left out; its rows worked out in 16.16 fixed point as
+    // the painter works them out. A line of length zero draws nothing. False, drawing nothing, where
+    // an end lies more than one pixel outside the picture (the painter clips such a line first, with
+    // fractional ends, and draws it).
+    static bool thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1);
 
     // Every pixel of the rectangle of columns left..right and rows top..bottom (inclusive), clipped.
     static void fillBox(const SpanTarget& target, SpanInk ink, int left, int top, int right, int bottom);

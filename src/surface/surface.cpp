@@ -165,10 +165,17 @@ bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
     return true;
 }
 
+bool Surface::drawThinLine(QPoint from, QPoint to) {
+    SpanCache* spans = this->spans();
+    if (!spans) return false;
+    return SpanRaster::thinLine(spans->target, SpanInk{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert},
+                                from.x(), from.y(), to.x(), to.y());
+}
+
 void Surface::polylineTo(const QPoint* points, size_t count) {
     if (count == 0) return;
     const int drawn = drawnWidth(m_pen.width);
-    SpanCache* spans = !m_paper && !m_image->isNull() && drawn > 1 ? this->spans() : nullptr;
+    SpanCache* spans = !m_paper && !m_image->isNull() ? this->spans() : nullptr;
     if (!spans) {
         for (size_t k = 0; k < count; ++k) lineTo(points[k].x(), points[k].y());
         return;
@@ -176,6 +183,20 @@ void Surface::polylineTo(const QPoint* points, size_t count) {
     const SpanInk ink{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert};
     QPoint from;
     std::memcpy(static_cast<void*>(&from), &m_penPos, sizeof from);  // read whole, as lineTo does
+    if (drawn == 1) {
+        // Each segment as lineTo draws it on its own (a polyline of the painter would leave out other
+        // pixels where segments meet); the few with an end off the picture go to the painter.
+        for (size_t k = 0; k < count; ++k) {
+            const QPoint to = points[k];
+            if (!SpanRaster::thinLine(spans->target, ink, from.x(), from.y(), to.x(), to.y())) {
+                m_penPos = from;
+                lineTo(to.x(), to.y());
+            }
+            from = to;
+        }
+        std::memcpy(static_cast<void*>(&m_penPos), &from, sizeof from);
+        return;
+    }
     bool fromInBand = inCoordBand(from);
     if (fromInBand && std::all_of(points, points + count, inCoordBand)) {
         // The whole stroke within the band, as nearly every stroke is: drawn in one call.
@@ -344,10 +365,11 @@ void Surface::lineTo(int x, int y) {
     static_assert(sizeof m_penPos == sizeof to);
     std::memcpy(static_cast<void*>(&m_penPos), &to, sizeof to);
     if (m_image->isNull()) return;
-    // Wide lines are one round-ended capsule a segment, written by the span rasteriser; a
-    // one-pixel line stays the painter's thin line.
+    // Wide lines are one round-ended capsule a segment, written by the span rasteriser; one-pixel
+    // lines are written by it too, with the painter's own pixels, unless an end lies off the picture.
     const int drawn = drawnWidth(m_pen.width);
     if (drawn > 1 && drawWideLine(from, QPoint(x, y), drawn)) return;
+    if (drawn == 1 && drawThinLine(from, QPoint(x, y))) return;
     QPainter& p = painter();
     if (m_pen.mode == PenMode::Invert) {
         p.setCompositionMode(QPainter::RasterOp_NotDestination);

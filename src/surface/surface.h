@@ -160,6 +160,9 @@ private:
     // rasteriser; false when it does not write this picture.
     bool drawWideLine(QPoint from, QPoint to, int width);
     bool drawSpanBox(const QRect& box);
+    // A one-pixel line written by the span rasteriser with the painter's pixels; false where it
+    // leaves the line to the painter.
+    bool drawThinLine(QPoint from, QPoint to);
 
     QImage* m_image;  // on paper, the page's one-pixel picture that fonts are measured on
     PaperPage* m_paper = nullptr;
