@@ -409,6 +409,10 @@ private:
     // The year view and the year on paper (cal_form_year.cpp).
     YearView* m_yearView = nullptr;
     void closeYearView();
+    // The year view given what it draws from, opening it or, while it is open, telling it that the
+    // month shown or the style changed.
+    void giveYearViewSources(bool opening);
+    void refreshYearView();
     // The twelve months' logs: the month shown from memory, the others from their files (none where
     // a month has no file or one the window refuses); false after naming a file that cannot be read.
     bool yearLogs(int year, std::array<ScribbleLines, 12>& logs, std::array<const ScribbleLines*, 12>& pointers);

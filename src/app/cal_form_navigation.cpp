@@ -145,6 +145,7 @@ bool TCalForm::redrawPage() {
     });
     m_doc->dropReadAhead();  // used, or not this month's
     MainImg->showChanged();
+    refreshYearView();
     return whole;
 }
 
@@ -230,6 +231,7 @@ void TCalForm::btnPropertyClick() {
     applyPlace();
     applyEventSettings();
     btnSelYMClick();
+    refreshYearView();
 }
 
 void TCalForm::btnPrintClick() {

@@ -35,6 +35,10 @@ void TCalForm::btnYearClick() {
         m_yearView->onPrint = [this](int year) { oneAtATime([this, year] { printYearSheet(year); }); };
         m_yearView->onPlanner = [this](int year) { oneAtATime([this, year] { writePlanner(year); }); };
     }
+    giveYearViewSources(true);
+}
+
+void TCalForm::giveYearViewSources(bool opening) {
     YearView::Sources sources;
     sources.dataFolder = DataFolder;
     sources.stamps = scribbles();
@@ -47,7 +51,12 @@ void TCalForm::btnYearClick() {
     // The month shown as it is in memory, also what has not been saved yet.
     if (m_doc) sources.shownLines = std::make_shared<const ScribbleLines>(m_doc->lines());
     sources.style = IniMain ? styleFingerprint(*IniMain) : 0;
-    m_yearView->open(std::move(sources));
+    if (opening) m_yearView->open(std::move(sources));
+    else m_yearView->refresh(std::move(sources));
+}
+
+void TCalForm::refreshYearView() {
+    if (m_yearView && m_yearView->isVisible()) giveYearViewSources(false);
 }
 
 void TCalForm::closeYearView() {

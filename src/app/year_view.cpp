@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -142,6 +143,14 @@ void YearView::open(Sources sources) {
     requestPages();
 }
 
+void YearView::refresh(Sources sources) {
+    if (!isVisible()) return;
+    m_sources = std::move(sources);
+    m_shownHash = m_sources.shownLines ? linesHash(*m_sources.shownLines) : 0;
+    requestPages();
+    update();
+}
+
 void YearView::setYear(int year) {
     // The years the month picker offers.
     year = std::clamp(year, 1, 9999);
@@ -212,7 +221,41 @@ void YearView::layoutGrid() {
     }
 }
 
-YearView::Key YearView::keyOf(int month) const {
+// The files of the data folder whose names start with "back" in any letter case, in the order and
+// with the kinds of file the renderer's picture lookup goes through them.
+struct YearView::Pictures {
+    QFileInfoList files;
+    explicit Pictures(const QString& folder) {
+        QDir dir(folder);
+        dir.setNameFilters({QStringLiteral("back*")});  // without QDir::CaseSensitive: any case
+        files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    // The picture the renderer's lookup finds for the first of `names` that any file has: the exact
+    // name first, then one differing only in letter case.
+    const QFileInfo* find(const QStringList& names) const {
+        for (const QString& name : names) {
+            for (const QFileInfo& f : files)
+                if (f.fileName() == name) return &f;
+            for (const QFileInfo& f : files)
+                if (f.fileName().compare(name, Qt::CaseInsensitive) == 0) return &f;
+        }
+        return nullptr;
+    }
+    size_t of(int year, int month) const {
+        size_t h = 0;
+        const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+        const QString m = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+        for (const QString& prefix : {QStringLiteral("backmain"), QStringLiteral("backym")}) {
+            const QFileInfo* found = find({prefix + y + m + QStringLiteral(".bmp"), prefix + y + QStringLiteral("00.bmp"),
+                                           prefix + QStringLiteral("000000.bmp")});
+            if (found) h = qHashMulti(h, found->fileName(), found->size(), found->lastModified().toMSecsSinceEpoch());
+            else h = qHashMulti(h, 0);
+        }
+        return h;
+    }
+};
+
+YearView::Key YearView::keyOf(int month, const Pictures& pictures) const {
     Key key;
     key.year = m_year;
     key.month = month;
@@ -224,6 +267,7 @@ YearView::Key YearView::keyOf(int month) const {
     key.scale = scale;
     key.style = m_sources.style;
     key.today = m_sources.today;
+    key.pictures = pictures.of(m_year, month);
     // The calendar files are read in the background: a month whose appointments arrived since is
     // drawn again.
     if (const DayEventSource* events = calWrt().Events) {
@@ -244,8 +288,9 @@ YearView::Key YearView::keyOf(int month) const {
 
 void YearView::requestPages() {
     if (!isVisible()) return;
+    const Pictures pictures(m_sources.dataFolder);
     for (int month = 1; month <= 12; ++month) {
-        const Key key = keyOf(month);
+        const Key key = keyOf(month, pictures);
         m_wanted[static_cast<size_t>(month - 1)] = key;
         const int index = indexOf(m_year, month);
         if (const auto found = m_store.constFind(index); found != m_store.cend() && found->key == key) continue;
@@ -323,6 +368,8 @@ void YearView::choose(int month) {
 
 bool YearView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    // Back in the window: a background picture or a month's file may have changed meanwhile.
+    if (watched == parent() && event->type() == QEvent::WindowActivate && isVisible()) requestPages();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -46,6 +46,11 @@ public:
 
     // Shows the year of the month shown, with that month chosen.
     void open(Sources sources);
+    // While the view is open: what it draws from changed (the month shown edited, undone or cleared,
+    // the style set anew). The year and the month chosen stay; pages whose sources changed are drawn
+    // again. Pages are also looked at again whenever the window becomes active, so a background
+    // picture or a month file changed elsewhere is seen on coming back.
+    void refresh(Sources sources);
     int year() const { return m_year; }
     void setYear(int year);
     int chosenMonth() const { return m_chosen; }
@@ -92,9 +97,13 @@ private:
         size_t style = 0;
         QDate today;
         size_t events = 0;  // a hash of the month's appointments from the calendar files
+        size_t pictures = 0;  // the background pictures the month is drawn with: names, sizes, times
         bool operator==(const Key&) const = default;
     };
-    Key keyOf(int month) const;
+    // The background pictures of the data folder ("backmain…" and "backym…"), listed once for all
+    // twelve keys.
+    struct Pictures;
+    Key keyOf(int month, const Pictures& pictures) const;
     void requestPages();
     void pageArrived(const Key& key, const QImage& image);
     void layoutGrid();

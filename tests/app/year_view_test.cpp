@@ -5,11 +5,14 @@
 
 #include "app/cal_form.h"
 #include "app/year_view.h"
+#include "palette/write_form.h"
 #include "render/month_page.h"
 #include "scribble/gml.h"
 #include "settings/ini_main.h"
 #include "surface/bitmap.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -186,6 +189,67 @@ TEST_F(YearViewTest, PagesAreKeptWhileTheirFilesAreUnchanged) {
     form().iniMain()->YMStyle = 2;
     ASSERT_TRUE(openView());
     EXPECT_EQ(view->pagesDrawn(), 38);
+}
+
+// While the view is open: the palette's Undo takes the stroke off the month shown, and its page is
+// drawn again; a background picture replaced in the data folder shows once the window is active again.
+TEST_F(YearViewTest, PagesFollowAnUndoAndAPictureChangedWhileTheViewIsOpen) {
+    scribbleOn();
+    drag(QPoint(100, 100), QPoint(300, 200));
+    ASSERT_EQ(form().yearView(), nullptr);
+    YearView* view = openView();
+    ASSERT_TRUE(view);
+    const qreal scale = view->devicePixelRatioF();
+    const QSize picture(std::lround(page().width() * scale), std::lround(page().height() * scale));
+    const QImage withStroke = view->page(12);
+    const ScribbleLines stroked = *gml().store;
+    ASSERT_EQ(withStroke.convertToFormat(QImage::Format_RGB32), expectedPage(2002, 12, withStroke.size(), picture, &stroked));
+
+    auto* undo = m_windows->palette().findChild<QToolButton*>(QStringLiteral("SpeedButton7"));
+    ASSERT_TRUE(undo && undo->isVisible());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_TRUE(waitFor([&] { return view->pagesReady(); }, 20000));
+    const QImage undone = view->page(12);
+    const ScribbleLines empty = *gml().store;
+    EXPECT_NE(undone, withStroke);
+    EXPECT_EQ(undone.convertToFormat(QImage::Format_RGB32), expectedPage(2002, 12, undone.size(), picture, &empty));
+    const int drawn = view->pagesDrawn();
+    EXPECT_EQ(drawn, 13);  // December alone drawn again
+
+    // A background picture for every month of 2002, then another one in its place.
+    form().iniMain()->UseBmp = 1;
+    QTest::keyClick(view, Qt::Key_Escape);
+    const QString pictureFile = dataFolder() + QStringLiteral("backmain200200.bmp");
+    const auto writePicture = [&](QRgb colour, int seconds) {
+        QImage bmp(40, 30, QImage::Format_RGB32);
+        bmp.fill(colour);
+        ASSERT_TRUE(bmp.save(pictureFile, "BMP"));
+        QFile file(pictureFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // Another time than the picture before, however fast the two are written.
+        file.setFileTime(QDateTime(QDate(2002, 1, 1), QTime(0, 0, seconds)), QFileDevice::FileModificationTime);
+    };
+    writePicture(qRgb(0, 160, 0), 1);
+    ASSERT_TRUE(openView());
+    ASSERT_EQ(view->pagesDrawn(), drawn + 12);
+    const auto corner = [&](int month) { return view->page(month).pixel(2, view->page(month).height() - 3) & 0xFFFFFF; };
+    EXPECT_EQ(corner(5), 0x00A000u);
+    writePicture(qRgb(0, 0, 200), 2);
+    // Nothing looks at the folder until the window is active again.
+    EXPECT_EQ(corner(5), 0x00A000u);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form(), &activate);
+    ASSERT_TRUE(waitFor([&] { return view->pagesReady(); }, 20000));
+    EXPECT_EQ(view->pagesDrawn(), drawn + 24);
+    EXPECT_EQ(corner(5), 0x0000C8u);
+    const QImage may = view->page(5);
+    EXPECT_EQ(may.convertToFormat(QImage::Format_RGB32), expectedPage(2002, 5, may.size(), picture, nullptr));
+    // Activated again with nothing changed: no page is drawn again.
+    QApplication::sendEvent(&form(), &activate);
+    QApplication::processEvents();
+    view->finishDrawing();
+    EXPECT_EQ(view->pagesDrawn(), drawn + 24);
 }
 
 TEST_F(YearViewTest, PagesStoppedByHidingAreDrawnWhenShownAgain) {
