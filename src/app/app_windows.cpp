@@ -32,7 +32,8 @@ TPrtsetForm& AppWindows::printForm() {
         m_printForm = std::make_unique<TPrtsetForm>(
             PrintSource{[form] { return static_cast<const QImage*>(&form->mainImg()->bitmap()); },
                         [form] { return form->currentDate(); }, [form] { return form->scribbles(); },
-                        [form] { return form->mainImg()->size(); }},
+                        [form] { return form->mainImg()->size(); }, [form](int year) { form->printYearSheet(year); },
+                        [form](int year) { form->writePlanner(year); }},
             m_main.get());
     }
     return *m_printForm;

@@ -150,6 +150,10 @@ public:
     // The year view of the year shown, over the window (Ctrl+Shift+Y); see cal_form_year.cpp.
     void btnYearClick();
     YearView* yearView() const { return m_yearView; }
+    // The year on paper, from the year view and the print dialog: the year sheet printed (the
+    // printer asked for first), the planner PDF written (its file asked for first).
+    void printYearSheet(int year);
+    void writePlanner(int year);
     // Undo of the last object, as the palette's Undo does it.
     void undoClick();
 
@@ -416,8 +420,6 @@ private:
     // The twelve months' logs: the month shown from memory, the others from their files (none where
     // a month has no file or one the window refuses); false after naming a file that cannot be read.
     bool yearLogs(int year, std::array<ScribbleLines, 12>& logs, std::array<const ScribbleLines*, 12>& pointers);
-    void printYearSheet(int year);
-    void writePlanner(int year);
     void showFound(const SearchHit& hit);
     void showDateFound(const DateQuery& date);
 

@@ -58,6 +58,33 @@ TPrtsetForm::TPrtsetForm(PrintSource source, QWidget* parent) : QDialog(parent),
     methodLayout->addWidget(radRoutine);
     methodLayout->addWidget(radBitmap);
 
+    // The year sheet is always drawn by the own routine, with a layout of its own.
+    auto* range = new QGroupBox(QStringLiteral("印刷する範囲"), this);
+    range->setObjectName(QStringLiteral("grpRange"));
+    auto* rangeLayout = new QVBoxLayout(range);
+    radMonth = new QRadioButton(QStringLiteral("表示している月"), range);
+    radMonth->setObjectName(QStringLiteral("radMonth"));
+    radMonth->setChecked(true);
+    radYear = new QRadioButton(QStringLiteral("その年の12か月を1枚に (横向き)"), range);
+    radYear->setObjectName(QStringLiteral("radYear"));
+    btnPlanner = new QPushButton(QStringLiteral("プランナーPDFの書き出し..."), range);
+    btnPlanner->setObjectName(QStringLiteral("btnPlanner"));
+    btnPlanner->setToolTip(QStringLiteral("年と12か月のページを、リンクとしおり付きのPDFに書き出す"));
+    btnPlanner->setAutoDefault(false);
+    rangeLayout->addWidget(radMonth);
+    rangeLayout->addWidget(radYear);
+    rangeLayout->addWidget(btnPlanner, 0, Qt::AlignLeft);
+    range->setVisible(static_cast<bool>(m_source.printYear));
+    btnPlanner->setVisible(static_cast<bool>(m_source.writePlanner));
+    connect(radYear, &QRadioButton::toggled, this, [margins, method](bool year) {
+        margins->setEnabled(!year);
+        method->setEnabled(!year);
+    });
+    connect(btnPlanner, &QPushButton::clicked, this, [this] {
+        const QDate month = m_source.currentDate ? m_source.currentDate() : QDate::currentDate();
+        if (m_source.writePlanner) m_source.writePlanner(month.year());
+    });
+
     btnPrint = new QPushButton(QStringLiteral("印刷"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnPrint->setDefault(true);
@@ -74,6 +101,7 @@ TPrtsetForm::TPrtsetForm(PrintSource source, QWidget* parent) : QDialog(parent),
     buttons->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(range);
     layout->addWidget(margins);
     layout->addWidget(method);
     layout->addLayout(buttons);
@@ -134,7 +162,10 @@ QSpinBox* TPrtsetForm::marginEdit(const char* name) {
 int TPrtsetForm::printMode() const { return radRoutine->isChecked() ? 1 : 0; }
 
 void TPrtsetForm::btnPreviewClick(QObject* sender) {
-    if (sender == btnPrint) {
+    if (sender == btnPrint && radYear->isChecked() && m_source.printYear) {
+        const QDate month = m_source.currentDate ? m_source.currentDate() : QDate::currentDate();
+        m_source.printYear(month.year());
+    } else if (sender == btnPrint) {
         const QImage* image = m_source.pageImage ? m_source.pageImage() : nullptr;
         // The paper starts in the page's orientation: a landscape page is not squeezed onto
         // portrait paper (the user may still turn it in the printer dialog).

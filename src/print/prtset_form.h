@@ -22,6 +22,10 @@ struct PrintSource {
     std::function<PageScribbles()> scribbles;
     // The picture's size in the window (without the display scale): pens keep its thickness on paper.
     std::function<QSize()> pictureSize;
+    // The year of the month shown on paper: its twelve months on one landscape sheet, printed, and the
+    // planner PDF written (each asks for its printer or file). The dialog offers them when given.
+    std::function<void(int year)> printYear;
+    std::function<void(int year)> writePlanner;
 };
 
 class TPrtsetForm : public QDialog {
@@ -42,6 +46,10 @@ public:
     QSpinBox* sedDown = nullptr;
     QRadioButton* radRoutine = nullptr;
     QRadioButton* radBitmap = nullptr;
+    // What is printed: the month shown, or its year on one sheet; and the planner PDF of that year.
+    QRadioButton* radMonth = nullptr;
+    QRadioButton* radYear = nullptr;
+    QPushButton* btnPlanner = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnPrtSet = nullptr;

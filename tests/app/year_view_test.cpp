@@ -6,6 +6,7 @@
 #include "app/cal_form.h"
 #include "app/year_view.h"
 #include "palette/write_form.h"
+#include "print/prtset_form.h"
 #include "render/month_page.h"
 #include "scribble/gml.h"
 #include "settings/ini_main.h"
@@ -16,6 +17,10 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -295,6 +300,66 @@ TEST_F(YearViewTest, YearOnPaperFromTheWindow) {
     EXPECT_TRUE(words.contains(QStringLiteral("2002年")));
     EXPECT_EQ(words.count(QStringLiteral("\f")), 1);
     EXPECT_TRUE(view->isVisible());
+}
+
+// The window's print dialog offers the same: the year of the month shown on one landscape sheet
+// (margins and method then do not apply), and the planner PDF of that year.
+TEST_F(YearViewTest, ThePrintDialogOffersTheYearSheetAndThePlanner) {
+    const QString sheet = m_dir.filePath(QStringLiteral("dialog-sheet.pdf"));
+    const QString planner = m_dir.filePath(QStringLiteral("dialog-planner.pdf"));
+    int printers = 0;
+    dialogs.onPrinterSetup = [&](QPrinter& printer) {
+        ++printers;
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(sheet);
+        printer.setResolution(150);
+        return true;
+    };
+    dialogs.saveFileAnswers.push_back(planner);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TPrtsetForm& dialog = m_windows->printForm();
+        ran = dialog.isVisible();
+        EXPECT_TRUE(dialog.radMonth->isChecked());
+        EXPECT_TRUE(dialog.radYear->isVisible());
+        EXPECT_TRUE(dialog.btnPlanner->isVisible());
+        EXPECT_EQ(dialog.radYear->text(), QStringLiteral("その年の12か月を1枚に (横向き)"));
+        QTest::mouseClick(dialog.radYear, Qt::LeftButton);
+        EXPECT_TRUE(dialog.radYear->isChecked());
+        EXPECT_FALSE(dialog.radBitmap->isEnabled());
+        EXPECT_FALSE(dialog.sedUp->isEnabled());
+        QTest::mouseClick(dialog.btnPrint, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());  // the dialog stays, as it does after a month's print
+        QTest::mouseClick(dialog.btnPlanner, Qt::LeftButton);
+        QTest::mouseClick(dialog.radMonth, Qt::LeftButton);
+        EXPECT_TRUE(dialog.radBitmap->isEnabled());
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(form().btnPrint, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(printers, 1);
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {sheet});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString sheetInfo = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(sheetInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << sheetInfo.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(sheetInfo);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());  // landscape
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {sheet, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("2002年")));
+
+    ASSERT_TRUE(QFileInfo::exists(planner)) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.lastSaveFileStart.endsWith(QStringLiteral("tovimarelsky-planner-2002.pdf")));
+    info.start(QStringLiteral("pdfinfo"), {planner});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+13\\n"))));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         screen.fill(qRgb(255, 0, 0));
         form = std::make_unique<TPrtsetForm>(
             PrintSource{[this] { return static_cast<const QImage*>(&screen); }, [] { return QDate(kYear, kMonth, 1); },
-                        [this] { return session.scribbles(); }, [this] { return pictureSize; }});
+                        [this] { return session.scribbles(); }, [this] { return pictureSize; }, {}, {}});
     }
     void TearDown() override {
         form.reset();
@@ -77,6 +77,10 @@ TEST_F(PrtsetFormTest, ControlsAsTheUserSeesThem) {
         m.edit->setValue(250);
         EXPECT_EQ(m.edit->value(), 200);  // clamped to the range
     }
+    // Without the year on paper (the window gives it) the dialog offers the month only.
+    EXPECT_FALSE(form->radYear->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->btnPlanner->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->radMonth->isChecked());
     EXPECT_EQ(form->radRoutine->text(), QStringLiteral("独自の描画ルーチンで印刷する"));
     EXPECT_EQ(form->radBitmap->text(), QStringLiteral("ビットマップとして伸縮印刷する"));
     EXPECT_TRUE(form->radRoutine->isChecked());
