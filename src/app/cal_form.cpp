@@ -340,6 +340,8 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     connect(m_watch, &MonthFileWatch::mayHaveChanged, this, [this] {
         if (m_doc) m_doc->markDiskChanged();
     });
+    // Conflict copies of the months not shown, taken in whenever the folder changes.
+    connect(m_watch, &MonthFileWatch::otherConflictCopiesTaken, this, &TCalForm::sayConflictCopiesTaken);
 
     removeKilledSaveLeftovers();
     guarded([&] { m_session->loadHolidays(); });
@@ -381,7 +383,8 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     connect(m_lockRefresh, &QTimer::timeout, this, &TCalForm::refreshLock);
     m_lockRefresh->start();
     refreshLock();
-    // Conflict copies a sync engine left of months not shown are taken in once at the start.
+    // Conflict copies a sync engine left of months not shown are taken in at the start (and later
+    // by the watch, whenever the folder changes).
     sayConflictCopiesTaken(m_doc->takeInOtherConflictCopies());
     m_startedCleanly = drawn;
     SkipResize = false;

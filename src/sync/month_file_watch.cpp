@@ -1,6 +1,7 @@
 #include "sync/month_file_watch.h"
 
 #include "sync/conflict_copies.h"
+#include "sync/conflict_copy_watch.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -30,12 +31,22 @@ void MonthFileWatch::setFile(const QString& path) {
     if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
     if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
     m_path = path;
+    const QString folder = m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath();
+    if (m_otherMonths && (folder.isEmpty() || m_otherMonthsFolder != folder)) {
+        delete m_otherMonths;  // waits for a look in progress
+        m_otherMonths = nullptr;
+    }
     if (m_path.isEmpty()) {
         m_poll->stop();
         return;
     }
+    if (!m_otherMonths) {
+        m_otherMonths = new ConflictCopyWatch(folder + QLatin1Char('/'), 1000, 30000, this);
+        m_otherMonthsFolder = folder;
+        connect(m_otherMonths, &ConflictCopyWatch::taken, this, &MonthFileWatch::otherConflictCopiesTaken);
+    }
+    m_otherMonths->setShownFile(m_path);
     m_last = look();
-    const QString folder = QFileInfo(m_path).absolutePath();
     m_watcher->addPath(folder);
     if (m_last.exists) m_watcher->addPath(m_path);
     m_poll->start();

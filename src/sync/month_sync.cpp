@@ -14,6 +14,7 @@
 #include <QMap>
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace tv {
 namespace {
@@ -73,7 +74,16 @@ void keepTheirsAside(const QString& path, MonthSync& result) {
                           .arg(QDir::toNativeSeparators(result.keptAside)));
 }
 
+// Held while a month's conflict copies are taken in: the month shown is looked at on the window's
+// thread, the other months on a thread of their own (see conflict_copy_watch.h), and a month shown
+// meanwhile must not have its copies taken in by both at once.
+std::timed_mutex& conflictCopiesLock() {
+    static std::timed_mutex lock;
+    return lock;
+}
+
 void takeInConflictCopies(const QString& path, KnownMonthFile& known, MonthSync& result, const ObjectTallies& tallies) {
+    const std::lock_guard<std::timed_mutex> hold(conflictCopiesLock());
     const QStringList copies = conflictCopiesOf(path);
     if (copies.isEmpty()) return;
     ScribbleLines lines = *gml().store;
@@ -156,18 +166,31 @@ MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep ste
 }
 
 QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const QString& except) {
+    const QString shown = QFileInfo(except).absoluteFilePath();
+    return takeInConflictCopiesOfFolder(dataFolder, [&shown](const QString& monthFile) {
+        return QFileInfo(monthFile).absoluteFilePath() == shown;
+    });
+}
+
+QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const std::function<bool(const QString&)>& shown,
+                                         const std::atomic<bool>* stop) {
     QMap<QString, QStringList> byMonth;
     const QDir folder(dataFolder);
     for (const QString& name : folder.entryList({QStringLiteral("MEPO*")}, QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString month = monthOfConflictCopy(name);
         if (month.isEmpty()) continue;
-        const QString monthFile = dataFolder + month;
-        if (QFileInfo(monthFile).absoluteFilePath() == QFileInfo(except).absoluteFilePath()) continue;
-        byMonth[monthFile] << dataFolder + name;
+        byMonth[dataFolder + month] << dataFolder + name;
     }
     QStringList taken;
     for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
         const QString& monthFile = it.key();
+        // A copy the month shown took in meanwhile is gone: it reads as refused and is passed over.
+        // The window's thread may hold the lock while its message of a failed save is open: a stop
+        // asked meanwhile ends the wait.
+        std::unique_lock<std::timed_mutex> hold(conflictCopiesLock(), std::defer_lock);
+        while (!hold.try_lock_for(std::chrono::milliseconds(50)))
+            if (stop && stop->load()) return taken;
+        if (shown(monthFile)) continue;
         ScribbleLines lines;
         const bool exists = QFileInfo(monthFile).isFile();
         if (exists) {

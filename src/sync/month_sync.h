@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,5 +69,11 @@ MonthSync syncMonthFile(const QString& path, KnownMonthFile& known, SyncStep ste
 // among its versions. A copy or month that is not a month file is left as it is. Returns the
 // names of the copies taken in.
 QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const QString& except);
+// The same, leaving out each month for which `shown` (asked just before the month is taken up, from
+// the thread this runs on) says a window shows it. Safe to run on a thread of its own while the
+// window saves and follows the month shown: a month's copies are never taken in by both at once.
+// `stop`, once set, ends it between months.
+QStringList takeInConflictCopiesOfFolder(const QString& dataFolder, const std::function<bool(const QString& monthFile)>& shown,
+                                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tv

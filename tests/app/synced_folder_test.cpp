@@ -94,6 +94,14 @@ TEST_F(SyncedFolder, ConflictCopiesAreTakenInAndSaid) {
     ASSERT_TRUE(waitFor([] { return gml().ObjectCount == 3; }, 3000));
     EXPECT_NE(pageImage(), before);
     EXPECT_TRUE(form().CalPanelVersion->text().contains(QStringLiteral("MEPO200212_conflict-20021201-101011.DAT")));
+
+    // One of a month not shown that arrives while the program runs: taken in a moment later, and said.
+    const QString later = QStringLiteral("MEPO200301.sync-conflict-20021201-101012-ABCDEFG.DAT");
+    writeFile(dataFolder() + later, kHeader + dot(1) + dot(3));
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(dataFolder() + later); }, 5000));
+    EXPECT_EQ(readFile(monthFile(2003, 1)), kHeader + dot(1) + dot(2) + dot(3));
+    ASSERT_TRUE(waitFor([&] { return form().CalPanelVersion->text().contains(later); }, 2000));
+    EXPECT_EQ(gml().ObjectCount, 3);  // the month shown is as it was
     EXPECT_TRUE(dialogs.messages.empty());
     stop();
     EXPECT_EQ(readFile(monthFile(2002, 12)), kHeader + dot(255) + dot(65280) + dot(16711680));

@@ -5,8 +5,11 @@
 #include "history/versions.h"
 #include "support/scripted_dialogs.h"
 #include "sync/conflict_copies.h"
+#include "sync/conflict_copy_watch.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace tv::test {
@@ -42,6 +45,16 @@ TEST(ConflictCopies, EachEnginesNamesAndOnlyThem) {
 class TakenIn : public ::testing::Test {
 protected:
     TakenIn() : home(dir.filePath(QStringLiteral("home"))), work(dir.filePath(QStringLiteral("work"))) {}
+    // A month file holding `ids`, made by a copy of the program elsewhere, put in home's folder as `to`.
+    void monthOf(const Ids& ids, const QString& to) {
+        SyncCopy maker(dir.filePath(QStringLiteral("maker")));
+        QFile::remove(maker.file());
+        maker.load();
+        for (int id : ids) maker.add(id);
+        ASSERT_TRUE(maker.save().ok);
+        QFile::remove(home.folder() + QLatin1Char('/') + to);
+        ASSERT_TRUE(QFile::copy(maker.file(), home.folder() + QLatin1Char('/') + to));
+    }
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     SyncCopy home, work;
@@ -117,15 +130,6 @@ TEST_F(TakenIn, ACopyWithNothingNewIsMovedAndOneThatIsNoMonthStays) {
 }
 
 TEST_F(TakenIn, OtherMonthsOfTheFolderAtTheStart) {
-    // Month files and copies made by a copy of the program elsewhere.
-    auto monthOf = [&](const Ids& ids, const QString& to) {
-        SyncCopy maker(dir.filePath(QStringLiteral("maker")));
-        QFile::remove(maker.file());
-        maker.load();
-        for (int id : ids) maker.add(id);
-        ASSERT_TRUE(maker.save().ok);
-        ASSERT_TRUE(QFile::copy(maker.file(), home.folder() + QLatin1Char('/') + to));
-    };
     monthOf({5}, QStringLiteral("MEPO200301.DAT"));
     monthOf({5, 6, 6}, QStringLiteral("MEPO200301.sync-conflict-20261218-083012-ABCDEFG.DAT"));
     monthOf({7}, QStringLiteral("MEPO200302 (conflicted copy 2026-12-18 083012).DAT"));  // no month file
@@ -142,6 +146,40 @@ TEST_F(TakenIn, OtherMonthsOfTheFolderAtTheStart) {
     EXPECT_EQ(listVersions(folder + QStringLiteral("MEPO200301.DAT")).size(), 2u);  // the copy, and the file it replaced
     EXPECT_EQ(fileIds(folder + QStringLiteral("MEPO200212.DAT")), (Ids{1}));  // left to the month shown
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("MEPO200212_conflict-20261218-083012.DAT")));
+}
+
+// While the program runs, a copy of a month no window shows is taken in a moment after it appears,
+// on a thread of the watch's own; the month shown keeps its copies for its document, until another
+// month is shown.
+TEST_F(TakenIn, OtherMonthsWhenTheFolderChanges) {
+    const QString folder = home.folder() + QLatin1Char('/');
+    monthOf({5}, QStringLiteral("MEPO200301.DAT"));
+    monthOf({1}, QStringLiteral("MEPO200212.DAT"));
+    ConflictCopyWatch watch(folder, 100, 60000);
+    watch.setShownFile(folder + QStringLiteral("MEPO200212.DAT"));
+    QSignalSpy taken(&watch, &ConflictCopyWatch::taken);
+    QTest::qWait(300);
+    EXPECT_EQ(taken.count(), 0);  // the month files' own writes leave nothing to take in
+
+    const QString other = QStringLiteral("MEPO200301.sync-conflict-20261218-083012-ABCDEFG.DAT");
+    const QString shown = QStringLiteral("MEPO200212_conflict-20261218-083012.DAT");
+    monthOf({5, 6}, other);
+    monthOf({1, 9}, shown);
+    ASSERT_TRUE(taken.wait(5000));
+    EXPECT_EQ(taken.front().front().toStringList(), QStringList{other});
+    EXPECT_EQ(fileIds(folder + QStringLiteral("MEPO200301.DAT")), (Ids{5, 6}));
+    EXPECT_FALSE(QFile::exists(folder + other));
+    EXPECT_EQ(listVersions(folder + QStringLiteral("MEPO200301.DAT")).size(), 2u);  // the copy, and the file it replaced
+    EXPECT_EQ(fileIds(folder + QStringLiteral("MEPO200212.DAT")), (Ids{1}));
+    EXPECT_TRUE(QFile::exists(folder + shown));
+
+    // Another month shown: the copy of the one shown before is taken in at the next change.
+    watch.setShownFile(folder + QStringLiteral("MEPO200301.DAT"));
+    monthOf({5, 6, 7}, QStringLiteral("MEPO200301 (conflicted copy 2026-12-18 083013).DAT"));
+    ASSERT_TRUE(taken.wait(5000));
+    EXPECT_EQ(taken.back().front().toStringList(), QStringList{shown});
+    EXPECT_EQ(fileIds(folder + QStringLiteral("MEPO200212.DAT")), (Ids{1, 9}));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("MEPO200301 (conflicted copy 2026-12-18 083013).DAT")));
 }
 
 }  // namespace
