@@ -6,7 +6,7 @@ input) run in a namespace of its own with its own host name and machine id, on i
 folder; each copy is shared by a Syncthing instance of its own, on loopback only. Rounds:
 
   near   both draw a stroke and save within 0-1 s of each other, each by the background save, a
-         month change or the close (a closed copy starts again at once);
+         month change or the close (a closed copy starts again 0-4 s later);
   undo   both hold the same strokes; one undoes its last (or clears the month) while the other
          draws and saves within 0-1 s;
   offline the folder is paused on both instances, both draw and save, then it is resumed.
@@ -301,10 +301,13 @@ class Game:
                 self.expected[key] += 1
             if command == "close":
                 m.closed()
-        # A closed copy starts again at once.
-        for m in self.machines:
-            if m.process is None:
-                m.start()
+        # A closed copy starts again after a while (the other may take the engine's conflict copy in
+        # meanwhile, or the engine make it while no copy of this side looks).
+        closed = [m for m in self.machines if m.process is None]
+        if closed:
+            time.sleep(self.rng.uniform(0.0, 4.0))
+        for m in closed:
+            m.start()
         return results
 
     def save_schedule(self, m, kind, at):
