@@ -317,7 +317,7 @@ void YearView::requestPages() {
             std::shared_ptr<const ScribbleLines> own = lines;
             if (!own && key.fileSize >= 0) {
                 // A file the window would refuse shows the page without scribbles, as the window does.
-                MonthFileRead read = ReadMonthFile(file);
+                MonthFileRead read = ReadMonthFile(file, false);
                 if (read.readable && read.lines.size() >= 2 && read.lines[1] == "#2") {
                     own = std::make_shared<const ScribbleLines>(std::move(read.lines));
                 }

@@ -107,7 +107,9 @@ struct MonthFileRead {
     ScribbleLines lines;
     FileContents contents;
 };
-MonthFileRead ReadMonthFile(const QString& path);
+// What the file held (`contents`) is worked out unless `withContents` is false: a reader that only
+// draws the month (the year view's small pages) does without it.
+MonthFileRead ReadMonthFile(const QString& path, bool withContents = true);
 // LoadScribbleLog with the file already read (from `path`): binds its lines, or shows the messages.
 LoadResult InstallScribbleLog(const QString& path, MonthFileRead&& file, FileContents* read = nullptr);
 

@@ -124,7 +124,7 @@ bool SaveScribbleLog(const QString& path, FileContents* written) {
     return false;
 }
 
-MonthFileRead ReadMonthFile(const QString& path) {
+MonthFileRead ReadMonthFile(const QString& path, bool withContents) {
     MonthFileRead result;
     // The bytes are read straight into the buffer the lines are then kept in.
     QFile file(path);
@@ -135,7 +135,7 @@ MonthFileRead ReadMonthFile(const QString& path) {
         result.error = file.errorString();
         return result;
     }
-    result.contents = contentsOf(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (withContents) result.contents = contentsOf(bytes.data(), static_cast<qint64>(bytes.size()));
     result.lines.assignText(std::move(bytes));
     return result;
 }

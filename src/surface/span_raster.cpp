@@ -337,17 +337,18 @@ void SpanRaster::capsule(const SpanTarget& target, SpanInk ink, int x0, int y0, 
     });
 }
 
-bool SpanRaster::thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1) {
-    const int rows = target.pictureRows();
-    const auto near = [&](int x, int y) { return x >= -1 && x <= target.width + 1 && y >= -1 && y <= rows + 1; };
-    // The fixed point holds coordinates below 2^15.
-    if (target.width > kThinLineLimit || rows > kThinLineLimit || !near(x0, y0) || !near(x1, y1)) return false;
+namespace {
+
+// The pixels of a one-pixel line, in order, as the painter's thin-line drawing lays them out for a
+// single drawLine(): along the longer axis (columns where the two are as long), from the end with
+// the smaller coordinate there, one pixel a step, leaving out the last. The other coordinate starts
+// on its end's pixel and moves by the slope in 16.16 fixed point, truncated towards zero; a rising
+// slope starts half a step on, a falling one does not. Each pixel is (major, minor >> 16). The
+// coordinates are below 2^15 in size, so the fixed point fits 32 bits.
+template <class Put>
+void thinPixels(int x0, int y0, int x1, int y1, Put&& put) {
     const int adx = x1 > x0 ? x1 - x0 : x0 - x1, ady = y1 > y0 ? y1 - y0 : y0 - y1;
-    if (adx == 0 && ady == 0) return true;
-    // The line runs along its longer axis (columns where the two are as long), from the end with the
-    // smaller coordinate there, one pixel a step, leaving out the last. The other coordinate starts
-    // on its end's pixel and moves by the slope in 16.16 fixed point, truncated towards zero; a
-    // rising slope starts half a step on, a falling one does not. Each pixel is (major, minor >> 16).
+    if (adx == 0 && ady == 0) return;
     const bool steep = adx < ady;
     int major0 = steep ? y0 : x0, major1 = steep ? y1 : x1;
     int minor0 = steep ? x0 : y0, minor1 = steep ? x1 : y1;
@@ -356,36 +357,61 @@ bool SpanRaster::thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0,
         std::swap(minor0, minor1);
     }
     const int steps = major1 - major0;
-    const auto inTarget = [&](int px, int py) {
-        return px >= 0 && px < target.width && py >= target.firstRow && py < target.firstRow + target.height;
-    };
-    if (steps == 1) {
-        // One pixel, the end it starts from (less than half a step of slope never moves it): the
-        // commonest line of a pen stroke on a small page.
-        const int px = steep ? minor0 : major0, py = steep ? major0 : minor0;
-        if (!inTarget(px, py)) return true;
-        quint32& pixel = target.bits[static_cast<qsizetype>(py - target.firstRow) * target.stride + px];
-        pixel = ink.invert ? pixel ^ 0x00FFFFFFu : ink.colour;
-        return true;
-    }
-    // Both coordinates are below 2^15, so the shifted difference fits 32 bits.
     const int inc = static_cast<int>(static_cast<unsigned>(minor1 - minor0) << 16) / steps;
     int minor = static_cast<int>(static_cast<unsigned>(minor0) << 16) + (inc > 0 ? inc >> 1 : 0);
-    // Pixels outside the target are left out one by one only where the line's box reaches past it.
-    const int minorLo = std::min(minor0, minor1) - 1, minorHi = std::max(minor0, minor1) + 1;
-    const int top = steep ? major0 : minorLo, bottom = steep ? major1 - 1 : minorHi;
-    const int left = steep ? minorLo : major0, right = steep ? minorHi : major1 - 1;
-    const bool inside =
-        top >= target.firstRow && bottom < target.firstRow + target.height && left >= 0 && right < target.width;
-    quint32* const origin = target.bits - static_cast<qsizetype>(target.firstRow) * target.stride;
-    const quint32 c = ink.colour;
     for (int k = 0; k < steps; ++k, minor += inc) {
-        const int px = steep ? minor >> 16 : major0 + k;
-        const int py = steep ? major0 + k : minor >> 16;
-        if (!inside && !inTarget(px, py)) continue;
-        quint32& pixel = origin[static_cast<qsizetype>(py) * target.stride + px];
-        pixel = ink.invert ? pixel ^ 0x00FFFFFFu : c;
+        if (steep) put(minor >> 16, major0 + k);
+        else put(major0 + k, minor >> 16);
     }
+}
+
+}  // namespace
+
+void SpanRaster::makeThinShape(ThinShape& shape, int dx, int dy) {
+    shape.offset = static_cast<qint32>(m_thinPixels.size());
+    shape.minX = shape.maxX = shape.minY = shape.maxY = 0;
+    thinPixels(0, 0, dx, dy, [&](int px, int py) {
+        m_thinPixels.push_back({static_cast<qint8>(px), static_cast<qint8>(py)});
+        shape.minX = static_cast<qint8>(std::min<int>(shape.minX, px));
+        shape.maxX = static_cast<qint8>(std::max<int>(shape.maxX, px));
+        shape.minY = static_cast<qint8>(std::min<int>(shape.minY, py));
+        shape.maxY = static_cast<qint8>(std::max<int>(shape.maxY, py));
+    });
+    shape.count = static_cast<qint16>(m_thinPixels.size() - static_cast<size_t>(shape.offset));
+}
+
+bool SpanRaster::thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1) {
+    const int rows = target.pictureRows();
+    if (target.width > kThinLineLimit || rows > kThinLineLimit) return false;
+    const int dx = x1 - x0, dy = y1 - y0;
+    if (dx >= -kThinReach && dx <= kThinReach && dy >= -kThinReach && dy <= kThinReach) {
+        // A short line, as a pen stroke is made of: its pixels depend only on the step, and are
+        // worked out once. Where they all lie in the target they are written without a check (its
+        // ends then lie at most one pixel outside the picture, as the painter needs).
+        if (m_thinShapes.empty()) m_thinShapes.resize(static_cast<size_t>((2 * kThinReach + 1) * (2 * kThinReach + 1)));
+        ThinShape& shape = m_thinShapes[static_cast<size_t>((dy + kThinReach) * (2 * kThinReach + 1) + dx + kThinReach)];
+        if (shape.count < 0) makeThinShape(shape, dx, dy);
+        if (x0 + shape.minX >= 0 && x0 + shape.maxX < target.width && y0 + shape.minY >= target.firstRow &&
+            y0 + shape.maxY < target.firstRow + target.height) {
+            quint32* const at = target.bits + static_cast<qsizetype>(y0 - target.firstRow) * target.stride + x0;
+            const ThinPixel* pixel = m_thinPixels.data() + shape.offset;
+            const int count = shape.count;
+            if (ink.invert) {
+                for (int k = 0; k < count; ++k) at[pixel[k].y * target.stride + pixel[k].x] ^= 0x00FFFFFFu;
+            } else {
+                for (int k = 0; k < count; ++k) at[pixel[k].y * target.stride + pixel[k].x] = ink.colour;
+            }
+            return true;
+        }
+    }
+    const auto near = [&](int x, int y) { return x >= -1 && x <= target.width + 1 && y >= -1 && y <= rows + 1; };
+    if (!near(x0, y0) || !near(x1, y1)) return false;
+    quint32* const origin = target.bits - static_cast<qsizetype>(target.firstRow) * target.stride;
+    thinPixels(x0, y0, x1, y1, [&](int px, int py) {
+        if (px < 0 || px >= target.width || py < target.firstRow || py >= target.firstRow + target.height) return;
+        quint32& pixel = origin[static_cast<qsizetype>(py) * target.stride + px];
+        pixel = ink.invert ? pixel ^ 0x00FFFFFFu : ink.colour;
+    });
     return true;
 }
 

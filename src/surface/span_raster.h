@@ -59,7 +59,7 @@ public:
     // the painter works them out. A line of length zero draws nothing. False, drawing nothing, where
     // an end lies more than one pixel outside the picture (the painter clips such a line first, with
     // fractional ends, and draws it).
-    static bool thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1);
+    bool thinLine(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1);
 
     // Every pixel of the rectangle of columns left..right and rows top..bottom (inclusive), clipped.
     static void fillBox(const SpanTarget& target, SpanInk ink, int left, int top, int right, int bottom);
@@ -98,6 +98,21 @@ private:
     // its worked-out shape; false, drawing nothing, for any other.
     bool shapeCapsule(const SpanTarget& target, SpanInk ink, int x0, int y0, int x1, int y1, int width);
     void makeStores(Shape& shape, qsizetype stride);
+
+    // The pixels of the one-pixel line from (0, 0) to (dx, dy), worked out on first use for steps up
+    // to kThinReach either way: m_thinPixels[offset ..] in the order drawn, and the box they fill.
+    struct ThinPixel {
+        qint8 x, y;
+    };
+    struct ThinShape {
+        qint32 offset = 0;
+        qint16 count = -1;  // -1 until worked out
+        qint8 minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    static constexpr int kThinReach = 16;
+    void makeThinShape(ThinShape& shape, int dx, int dy);
+    std::vector<ThinShape> m_thinShapes;
+    std::vector<ThinPixel> m_thinPixels;
 
     // The round end of the current width: for each row offset j from the end's pixel row, the first
     // and last column offset from the end's pixel column that the end's disc covers.

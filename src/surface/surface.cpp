@@ -168,7 +168,7 @@ bool Surface::drawWideLine(QPoint from, QPoint to, int width) {
 bool Surface::drawThinLine(QPoint from, QPoint to) {
     SpanCache* spans = this->spans();
     if (!spans) return false;
-    return SpanRaster::thinLine(spans->target, SpanInk{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert},
+    return spans->raster.thinLine(spans->target, SpanInk{rgbFromRef(m_pen.color), m_pen.mode == PenMode::Invert},
                                 from.x(), from.y(), to.x(), to.y());
 }
 
@@ -188,7 +188,7 @@ void Surface::polylineTo(const QPoint* points, size_t count) {
         // pixels where segments meet); the few with an end off the picture go to the painter.
         for (size_t k = 0; k < count; ++k) {
             const QPoint to = points[k];
-            if (!SpanRaster::thinLine(spans->target, ink, from.x(), from.y(), to.x(), to.y())) {
+            if (!spans->raster.thinLine(spans->target, ink, from.x(), from.y(), to.x(), to.y())) {
                 m_penPos = from;
                 lineTo(to.x(), to.y());
             }

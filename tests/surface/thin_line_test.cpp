@@ -199,6 +199,7 @@ TEST(ThinLine, TwoBandsOfRowsTogetherGetTheWholePicturesPixels) {
         return SpanTarget{reinterpret_cast<quint32*>(img.bits()), img.bytesPerLine() / 4, img.width(), img.height()};
     };
     QRandomGenerator rng(10);
+    SpanRaster whole, top, bottom;
     for (int k = 0; k < 1500; ++k) {
         const Ends l{static_cast<int>(rng.bounded(-1, w + 2)), static_cast<int>(rng.bounded(-1, h + 2)),
                      static_cast<int>(rng.bounded(-1, w + 2)), static_cast<int>(rng.bounded(-1, h + 2))};
@@ -206,17 +207,17 @@ TEST(ThinLine, TwoBandsOfRowsTogetherGetTheWholePicturesPixels) {
         for (const bool invert : {false, true}) {
             const SpanInk ink{0xFF123456u, invert};
             QImage one = background.copy(), two = background.copy();
-            ASSERT_TRUE(SpanRaster::thinLine(targetOf(one), ink, l.x0, l.y0, l.x1, l.y1));
+            ASSERT_TRUE(whole.thinLine(targetOf(one), ink, l.x0, l.y0, l.x1, l.y1));
             const SpanTarget all = targetOf(two);
-            ASSERT_TRUE(SpanRaster::thinLine(all.band(0, split), ink, l.x0, l.y0, l.x1, l.y1));
-            ASSERT_TRUE(SpanRaster::thinLine(all.band(split, h - split), ink, l.x0, l.y0, l.x1, l.y1));
+            ASSERT_TRUE(top.thinLine(all.band(0, split), ink, l.x0, l.y0, l.x1, l.y1));
+            ASSERT_TRUE(bottom.thinLine(all.band(split, h - split), ink, l.x0, l.y0, l.x1, l.y1));
             ASSERT_EQ(two, one) << l.text() << (invert ? " inverted" : " copied") << ", bands parted at row " << split;
         }
     }
     // An end more than a pixel off the picture is left to the caller, nothing drawn.
     QImage img = background.copy();
-    EXPECT_FALSE(SpanRaster::thinLine(targetOf(img), SpanInk{}, -2, 5, 10, 5));
-    EXPECT_FALSE(SpanRaster::thinLine(targetOf(img).band(0, 10), SpanInk{}, 5, 5, 10, h + 2));
+    EXPECT_FALSE(whole.thinLine(targetOf(img), SpanInk{}, -2, 5, 10, 5));
+    EXPECT_FALSE(whole.thinLine(targetOf(img).band(0, 10), SpanInk{}, 5, 5, 10, h + 2));
     EXPECT_EQ(img, background);
 }
 
