@@ -1,8 +1,12 @@
 #include "app/cal_form.h"
 
-#include "app/button_icons.h"
+#include "app/button_bar.h"
 #include "sync/data_folder_lock.h"
 #include "app/page_view.h"
+#include "app/month_picker.h"
+#include "app/status_bar.h"
+#include "app/window_places.h"
+#include "app/text_box.h"
 #include "sync/instance_channel.h"
 #include "sync/month_file_watch.h"
 #include "common/cp932.h"
@@ -43,19 +47,6 @@ namespace {
 
 constexpr int kTopPanelHeight = 27;
 constexpr int kStatusHeight = 19;
-constexpr int kHandleSize = 10;
-
-QToolButton* flatButton(QWidget* parent, const char* name, const QString& hint, ButtonPicture picture) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoRaise(true);
-    b->setToolTip(hint);
-    b->setIcon(buttonIcon(picture));
-    b->setIconSize(QSize(20, 20));
-    b->setFixedSize(25, 25);
-    b->setFocusPolicy(Qt::TabFocus);  // reached with Tab; a click leaves the focus where it is
-    return b;
-}
 
 }  // namespace
 
@@ -69,6 +60,8 @@ TCalForm::TCalForm(const StartOptions& options, QWidget* parent)
     session.today = options.today;
     m_session = std::make_unique<Session>(std::move(session));
     IniMain = &m_session->settings();
+    m_places = std::make_unique<WindowPlaces>(
+        this, IniMain, [this] { return static_cast<QWidget*>(MainImg); }, [this] { return static_cast<QWidget*>(m_palette); });
     FormCreate(options.beforeFonts);
 }
 
@@ -93,66 +86,20 @@ void TCalForm::buildControls() {
     // when it is activated rests on it rather than on 終了, where Space would close the program.
     MainImg = new PageView(this);
     MainImg->setFocusPolicy(Qt::TabFocus);
-    TopPanel = new QWidget(this);
-    TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    TopRPanel = new QWidget(TopPanel);
-    TopRPanel->setObjectName(QStringLiteral("TopRPanel"));
-    TopLPanel = new QWidget(TopPanel);
-    TopLPanel->setObjectName(QStringLiteral("TopLPanel"));
-
-    auto* left = new QHBoxLayout(TopRPanel);
-    left->setContentsMargins(1, 1, 1, 1);
-    left->setSpacing(1);
-    btnClose = flatButton(TopRPanel, "btnClose", QStringLiteral("終了 [Ctrl+Q]"), ButtonPicture::Close);
-    // The close button carries its caption beside its picture.
-    btnClose->setText(QStringLiteral("終了"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnClose->setFixedSize(btnClose->sizeHint().width(), 25);
-    btnPrint = flatButton(TopRPanel, "btnPrint", QStringLiteral("イメージの印刷 [Ctrl+P]"), ButtonPicture::Print);
-    btnPrev = flatButton(TopRPanel, "btnPrev", QStringLiteral("前月へ移動 [PageUp]"), ButtonPicture::Prev);
-    btnNext = flatButton(TopRPanel, "btnNext", QStringLiteral("次月へ移動 [PageDown]"), ButtonPicture::Next);
-    btnCalChg = flatButton(TopRPanel, "btnCalChg", QStringLiteral("年月を変更する"), ButtonPicture::Calendar);
-    btnFind = flatButton(TopRPanel, "btnFind", QStringLiteral("書いた文字を探す [Ctrl+F]"), ButtonPicture::Find);
-    // The month's versions: a caption, no picture.
-    btnHistory = new QToolButton(TopRPanel);
-    btnHistory->setObjectName(QStringLiteral("btnHistory"));
-    btnHistory->setAutoRaise(true);
-    btnHistory->setToolTip(QStringLiteral("この月の履歴 [Ctrl+H]"));
-    btnHistory->setText(QStringLiteral("履歴"));
-    btnHistory->setFixedHeight(25);
-    btnHistory->setFocusPolicy(Qt::TabFocus);
-    btnYear = new QToolButton(TopRPanel);
-    btnYear->setObjectName(QStringLiteral("btnYear"));
-    btnYear->setAutoRaise(true);
-    btnYear->setToolTip(QStringLiteral("1年を一覧する [Ctrl+Shift+Y]"));
-    btnYear->setText(QStringLiteral("年"));
-    btnYear->setFixedHeight(25);
-    btnYear->setFocusPolicy(Qt::TabFocus);
-
-
-    for (QWidget* w : {static_cast<QWidget*>(btnClose), static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnPrev),
-                       static_cast<QWidget*>(btnNext), static_cast<QWidget*>(btnCalChg), static_cast<QWidget*>(btnFind),
-                       static_cast<QWidget*>(btnHistory), static_cast<QWidget*>(btnYear)})
-        left->addWidget(w);
-    left->addStretch();
-
-    auto* right = new QHBoxLayout(TopLPanel);
-    right->setContentsMargins(1, 1, 1, 1);
-    right->setSpacing(1);
-    btnProperty = flatButton(TopLPanel, "btnProperty", QStringLiteral("ふわりもこぺったろぉ設定"), ButtonPicture::Property);
-    btnSetting = new QToolButton(TopLPanel);
-    btnSetting->setObjectName(QStringLiteral("btnSetting"));
-    btnSetting->setText(QStringLiteral("書きなぐり"));
-    btnSetting->setToolTip(QStringLiteral("かきなぐりパレットを表示"));
-    btnSetting->setCheckable(true);
-    btnSetting->setAutoRaise(true);
-    btnSetting->setIcon(buttonIcon(ButtonPicture::Scribble));
-    btnSetting->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnSetting->setFixedHeight(25);
-    btnSetting->setFocusPolicy(Qt::TabFocus);
-    right->addStretch();
-    right->addWidget(btnProperty);
-    right->addWidget(btnSetting);
+    auto* bar = new ButtonBar(this);
+    TopPanel = bar;
+    TopRPanel = bar->left;
+    TopLPanel = bar->right;
+    btnClose = bar->btnClose;
+    btnPrint = bar->btnPrint;
+    btnPrev = bar->btnPrev;
+    btnNext = bar->btnNext;
+    btnCalChg = bar->btnCalChg;
+    btnFind = bar->btnFind;
+    btnHistory = bar->btnHistory;
+    btnYear = bar->btnYear;
+    btnProperty = bar->btnProperty;
+    btnSetting = bar->btnSetting;
 
     MainImg->setObjectName(QStringLiteral("MainImg"));
     MainImg->onMouseDown = [this](Qt::MouseButton b, int x, int y) { MainImgMouseDown(b, x, y); };
@@ -161,43 +108,28 @@ void TCalForm::buildControls() {
     // A display-scale change redraws the page as a resize does, in turn with the other handlers.
     MainImg->onScaleChanged = [this] { requestResize(ResizeRedraw::WhenSizeChanged); };
 
-    struct HandleDef { QWidget** slot; const char* name; int tag; Qt::CursorShape cursor; };
-    const HandleDef handles[] = {{&bvlPos, "bvlPos", 1, Qt::ArrowCursor}, {&bvlWidth, "bvlWidth", 2, Qt::SizeHorCursor},
-                                 {&bvlHeight, "bvlHeight", 3, Qt::SizeVerCursor}, {&bvlSize, "bvlSize", 4, Qt::SizeFDiagCursor}};
-    for (const HandleDef& h : handles) {
-        auto* w = new QFrame(this);
-        w->setObjectName(QString::fromLatin1(h.name));
-        w->setProperty("tag", h.tag);
-        w->setFrameShape(QFrame::Box);
-        w->setAutoFillBackground(true);
-        w->setFixedSize(kHandleSize, kHandleSize);
-        w->setCursor(h.cursor);
-        w->hide();
-        w->installEventFilter(this);
-        *h.slot = w;
-    }
+    TextBox::Host box;
+    box.window = this;
+    box.page = MainImg;
+    box.pageTop = kTopPanelHeight;
+    box.document = [this] { return m_doc.get(); };
+    box.closed = [this] { return m_closed; };
+    box.showChangedPart = [this](const QRect& part) { showChangedPart(part); };
+    box.committed = [this] { showPaletteGauge(); };
+    box.dropGesture = [this] { m_gesture.reset(); };
+    box.watchKeys = [this](QWidget* w) { watchKeysOf(w); };
+    m_textBox = new TextBox(std::move(box));
+    bvlPos = m_textBox->handle(1);
+    bvlWidth = m_textBox->handle(2);
+    bvlHeight = m_textBox->handle(3);
+    bvlSize = m_textBox->handle(4);
 
-    CalPanel = new QWidget(this);
-    CalPanel->setObjectName(QStringLiteral("CalPanel"));
-    auto* status = new QHBoxLayout(CalPanel);
-    status->setContentsMargins(2, 0, 2, 0);
-    status->setSpacing(2);
-    CalPanelClock = new QLabel(CalPanel);
-    CalPanelMiddle = new QLabel(CalPanel);
-    CalPanelMiddle->setFixedWidth(100);
-    CalPanelVersion = new QLabel(QStringLiteral("Tovimarelsky  V 1.3    "), CalPanel);
-    CalPanelVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {CalPanelClock, CalPanelMiddle, CalPanelVersion}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        status->addWidget(l);
-    }
-    status->setStretch(2, 1);
-    fitClockPanel();
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TCalForm::Timer1Timer);
+    m_status = new StatusBar(this);
+    CalPanel = m_status;
+    CalPanelClock = m_status->clock();
+    CalPanelMiddle = m_status->middle();
+    CalPanelVersion = m_status->version();
+    Timer1 = m_status->clockTimer();
 
     connect(btnClose, &QToolButton::clicked, this, [this] { oneAtATime([this] { close(); }); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { oneAtATime([this] { btnPrintClick(); }); });
@@ -215,6 +147,14 @@ void TCalForm::buildControls() {
         if (state != Qt::ApplicationActive) oneAtATime([this] { endGesture(); });
     });
 
+    MonthPicker::Host picker;
+    picker.bar = TopRPanel;
+    picker.after = btnCalChg;
+    picker.choose = [this] { oneAtATime([this] { btnSelYMClick(); }); };
+    picker.today = [this] { oneAtATime([this] { btnNowClick(); }); };
+    picker.watchKeys = [this](QWidget* w) { watchKeysOf(w); };
+    m_picker = new MonthPicker(std::move(picker));
+
     // The window sees every key before its controls do.
     watchKeysOf(this);
     layoutControls();
@@ -225,14 +165,11 @@ int TCalForm::topPanelHeight() const { return kTopPanelHeight; }
 void TCalForm::layoutControls() {
     // No smaller than the button bar's buttons side by side (the picker's too while it is open) and a
     // page that still holds its title and grid apart: below that they would overlap.
-    const int buttons = TopRPanel->layout() ? TopRPanel->layout()->minimumSize().width() : 0;
-    const QSize least(std::max(buttons + 137, 300), kTopPanelHeight + kStatusHeight + 160);
+    auto* bar = static_cast<ButtonBar*>(TopPanel);
+    const QSize least(std::max(bar->leftButtonsWidth() + ButtonBar::kRightWidth, 300), kTopPanelHeight + kStatusHeight + 160);
     if (minimumSize() != least) setMinimumSize(least);
     const int w = width(), h = height();
-    TopPanel->setGeometry(0, 0, w, kTopPanelHeight);
-    const int leftWidth = 137;
-    TopLPanel->setGeometry(std::max(0, w - leftWidth), 0, leftWidth, kTopPanelHeight);
-    TopRPanel->setGeometry(0, 0, std::max(0, w - leftWidth), kTopPanelHeight);
+    bar->place(w, kTopPanelHeight);
     MainImg->setGeometry(0, kTopPanelHeight, w, std::max(1, h - kTopPanelHeight - kStatusHeight));
     CalPanel->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
 }
@@ -249,19 +186,7 @@ void TCalForm::watchKeysOf(QWidget* widget) {
     for (QWidget* w : widget->findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
-QPlainTextEdit* TCalForm::InputMemo() {
-    if (m_inputMemo) return m_inputMemo;
-    m_inputMemo = new QPlainTextEdit(this);
-    m_inputMemo->setObjectName(QStringLiteral("InputMemo"));
-    m_inputMemo->setFrameShape(QFrame::Box);
-    m_inputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_inputMemo->setGeometry(0, 0, 105, 169);
-    m_inputMemo->setMinimumSize(0, 0);
-    m_inputMemo->hide();
-    m_inputMemo->stackUnder(bvlPos);  // under its handles, over the picture
-    watchKeysOf(m_inputMemo);
-    return m_inputMemo;
-}
+QPlainTextEdit* TCalForm::InputMemo() { return m_textBox->edit(); }
 
 void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     SkipResize = true;
@@ -290,7 +215,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     }
     DataFolder = m_session->dataFolder();
     // The shipped settings hold the style only: no palette place, as with no file at all.
-    m_paletteUnplaced = !m_session->settingsFileFound() || IniMain->ReadValue("Form", "left2", "\x01") == "\x01";
+    m_places->setPaletteUnplaced(!m_session->settingsFileFound() || IniMain->ReadValue("Form", "left2", "\x01") == "\x01");
     // A copy already running on this folder on this machine comes forward instead of a second window.
     if (InstanceChannel::askToComeForward(DataFolder, qgetenv("XDG_ACTIVATION_TOKEN"))) {
         IniMain->SetAutoSave(false);
@@ -358,7 +283,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     });
 
     drawing() = DrawingState();
-    HandleMode = -1;
+    m_textBox->close();
     MainImg->surface().setPen({0, 1, PenMode::Copy});
 
     const QDate start = today();
@@ -372,8 +297,7 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
         if (m_watch) m_watch->setFile(m_doc->dataFile());
         drawn = redrawPage();
     }
-    Timer1->start();
-    Timer1Timer();
+    m_status->startClock();
     m_backgroundSave = new QTimer(this);
     m_backgroundSave->setInterval(std::min(1000, std::max(m_backgroundSaveDelayMs / 4, 1)));
     connect(m_backgroundSave, &QTimer::timeout, this, &TCalForm::backgroundSaveTick);
@@ -392,51 +316,16 @@ void TCalForm::FormCreate(const std::function<void()>& beforeFonts) {
     HandlerScope::later(this, [this] { offerRescues(); });
 }
 
-QString TCalForm::clockText(const QLocale& locale, const QDateTime& when) {
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
-}
-
-QString TCalForm::withoutTimeZone(const QString& format) {
-    // Qt's long time formats end in the time zone ("H:mm:ss t"), which the system's long time format
-    // of the desktop this program comes from never shows and the clock panel leaves out. The zone
-    // fields go, with the blanks before them; quoted literal text stays as it is.
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (c == QLatin1Char('\'')) quoted = !quoted;
-        if (quoted || c == QLatin1Char('\'') || c != QLatin1Char('t')) {
-            out += c;
-            continue;
-        }
-        while (out.endsWith(QLatin1Char(' '))) out.chop(1);
-        while (i + 1 < format.size() && format[i + 1] == QLatin1Char('t')) ++i;
-    }
-    return out.trimmed();
-}
-
-void TCalForm::Timer1Timer() {
-    const QString text = clockText(QLocale(), QDateTime::currentDateTime());
-    // A locale or font changed since the panel was fitted: it takes the room its text needs again.
-    if (QFontMetrics(CalPanelClock->font()).horizontalAdvance(text) > CalPanelClock->contentsRect().width()) fitClockPanel();
-    CalPanelClock->setText(text);
-}
-
 void TCalForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    watchImposedSize();
+    m_places->watchImposedSize();
     layoutControls();
     requestResize(ResizeRedraw::WhenSizeChanged);
 }
 
 void TCalForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Where the window system does not keep the palette above, the main window coming forward may
-    // cover it: the next right click shows it rather than closing it unseen.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_palette && m_palette->isVisible() &&
-        !platformPlacesWindows())
-        m_paletteMayBeBehind = true;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_places->mainWindowActivated();
     if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
     // Minimising does not redraw; restoring does, also when the picture keeps its size.
     const bool restored = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
@@ -492,9 +381,9 @@ bool TCalForm::FormClose() {
         return false;
     }
     m_closed = true;
-    storePlace(StoreWhen::NormalOnly);
-    storePalettePlace();
-    Timer1->stop();
+    m_places->store(WindowPlaces::StoreWhen::NormalOnly);
+    m_places->storePalette();
+    m_status->stopClock();
     if (m_backgroundSave) m_backgroundSave->stop();
     if (m_lockRefresh) m_lockRefresh->stop();
     if (m_watch) m_watch->setFile(QString());
@@ -507,63 +396,18 @@ void TCalForm::refreshLock() {
     if (m_toldOtherMachine || m_lock->otherMachine().isEmpty()) return;
     // Said once: both copies may write the folder's months; their changes are merged as they meet.
     m_toldOtherMachine = true;
-    const QString usual = CalPanelVersion->text();
-    CalPanelVersion->setText(QStringLiteral("このデータフォルダは %1 でも開かれています    ").arg(m_lock->otherMachine()));
-    QTimer::singleShot(30000, CalPanelVersion, [label = CalPanelVersion, usual] { label->setText(usual); });
+    m_status->say(QStringLiteral("このデータフォルダは %1 でも開かれています").arg(m_lock->otherMachine()));
 }
 
 void TCalForm::sayConflictCopiesTaken(const QStringList& names) {
     if (names.isEmpty()) return;
-    const QString usual = CalPanelVersion->text();
-    CalPanelVersion->setText(QStringLiteral("同期の競合コピーを取り込みました（%1）    ").arg(names.join(QStringLiteral("、"))));
-    QTimer::singleShot(30000, CalPanelVersion, [label = CalPanelVersion, usual] { label->setText(usual); });
-}
-
-void TCalForm::storePlace(StoreWhen when) {
-    const Qt::WindowStates st = windowState();
-    WindowNow now;
-    now.state = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    now.sizeImposed = m_sizeImposed;
-    if (now.state == 0) {
-        now.known = true;
-        now.place = pos();
-        now.size = size();
-    } else if (when == StoreWhen::AnyState && normalGeometry().isValid()) {
-        // Maximised or minimised: the place it comes back to, never the maximised size. The
-        // frame's corner lies as far from the window's as it does now.
-        const QRect normal = normalGeometry();
-        now.known = true;
-        now.place = normal.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
-        now.size = normal.size();
-    }
-    const auto& f = IniMain->Form;
-    const StoredPlace kept = placeToStore({f.left, f.top, f.width, f.height, f.state}, now, platformPlacesWindows());
-    IniMain->SetFormState(kept.state);
-    IniMain->SetFormTop(kept.top);
-    IniMain->SetFormLeft(kept.left);
-    IniMain->SetFormWidth(kept.width);
-    IniMain->SetFormHeight(kept.height);
+    m_status->say(QStringLiteral("同期の競合コピーを取り込みました（%1）").arg(names.join(QStringLiteral("、"))));
 }
 
 void TCalForm::applyPlace() {
     const bool skip = SkipResize;
     SkipResize = true;  // one redraw for the whole change, not one per step
-    setWindowState(Qt::WindowNoState);
-    const QPoint saved(IniMain->Form.left, IniMain->Form.top);
-    // The program's own standard size (the first start's, or the settings' reset) can be larger
-    // than a small screen at a large display scale (841 x 594 at 200 %): it is fitted into the
-    // screen's available area, the window lying wholly on it. A size the user gave the window
-    // stays. A place on a screen that is no longer there comes back onto the primary screen.
-    // The fitted window counts its frame: the title bar and borders lie on the screen as well.
-    const QSize stored(std::max(IniMain->Form.width, 200), std::max(IniMain->Form.height, 150));
-    const QSize frame = frameAllowance();
-    const QSize size = stored == QSize(841, 594) ? fittedSize(saved, stored + frame) - frame : stored;
-    move(size == stored ? reachablePlace(saved, size) : fittedPlace(saved, size + frame));
-    resize(size);
-    m_askedSize = size;
-    m_askedAtMs = 0;
-    if (IniMain->Form.state == 2) setWindowState(Qt::WindowMaximized);
-    else if (IniMain->Form.state == 1) setWindowState(Qt::WindowMinimized);
+    m_places->apply();
     SkipResize = skip;
     layoutControls();
 }
@@ -586,34 +430,13 @@ bool TCalForm::eventFilter(QObject* watched, QEvent* event) {
         // The focused control receives the key as well, except the month picker's own year and
         // month: they would step once more (the year box by ten) and then show another month than
         // the one shown, which the next resize would jump to.
-        if (m_picker.panel && m_picker.panel->isAncestorOf(first)) return true;
+        if (m_picker->holds(first)) return true;
         break;
     }
     case QEvent::Wheel:
         if (watched != MainImg) break;
         MainImgWheel(*static_cast<QWheelEvent*>(event));
         return true;
-    case QEvent::FocusOut:
-        if (watched == m_inputMemo) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // Switching to another window is no exit from the text box; moving within this one is.
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) InputMemoExit();
-        }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && (w == bvlPos || w == bvlWidth || w == bvlHeight || w == bvlSize)) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint p = me->position().toPoint();
-            if (event->type() == QEvent::MouseButtonPress) bvlPosMouseDown(w, p.x(), p.y());
-            else if (event->type() == QEvent::MouseMove) bvlPosMouseMove(w, p.x(), p.y());
-            else bvlPosMouseUp(w, p.x(), p.y());
-            return true;
-        }
-        break;
-    }
     default:
         break;
     }

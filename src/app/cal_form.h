@@ -50,6 +50,10 @@ struct SearchSources;
 struct DateQuery;
 class InstanceChannel;
 class YearView;
+class TextBox;
+class MonthPicker;
+class StatusBar;
+class WindowPlaces;
 class MonthFileWatch;
 
 // Where the program lives; tests point it at a temporary folder and fix today's date.
@@ -109,7 +113,7 @@ public:
     // at its last point would; a shape or stamp being placed is cancelled, its preview removed and
     // nothing recorded. Does nothing when no drag is in progress.
     void endGesture() override;
-    bool gestureInProgress() const { return m_gesture != nullptr || HandleMode != -1; }
+    bool gestureInProgress() const;
     // Closes as the user's closing does, but asks nothing: a signal asked the program to end and
     // nobody may be there to answer.
     void closeUnattended();
@@ -160,18 +164,9 @@ public:
     // The command keys of the main window.
     enum class KeyCommand { None, Undo, Redo, Print, Close, Today, Find, History, Year };
     static KeyCommand keyCommand(const QKeyEvent& event);
-    void Timer1Timer();
-    // The clock's text: the date in the locale's short format and the time in its long format,
-    // without a time zone.
-    static QString clockText(const QLocale& locale, const QDateTime& when);
-    static QString withoutTimeZone(const QString& timeFormat);
     void MainImgMouseDown(Qt::MouseButton button, int x, int y);
     void MainImgMouseMove(int x, int y);
     void MainImgMouseUp(Qt::MouseButton button, int x, int y);
-    void InputMemoExit();
-    void bvlPosMouseDown(QWidget* handle, int x, int y);
-    void bvlPosMouseMove(QWidget* handle, int x, int y);
-    void bvlPosMouseUp(QWidget* handle, int x, int y);
 
     // Controls (named as the window names them).
     QWidget* TopPanel = nullptr;
@@ -187,23 +182,25 @@ public:
     QToolButton* btnHistory = nullptr;
     QToolButton* btnYear = nullptr;
     // The month picker: pnlPickYM with sedYY, cmbMM, btnSelYM and btnNow, hidden until btnCalChg
-    // shows it. It is made when first asked for, so that the start does not build hidden controls
-    // for the first frame; until then the month it holds is m_pickedMonth.
-    QFrame* pnlPickYM() { return monthPicker().panel; }
-    QSpinBox* sedYY() { return monthPicker().year; }
-    QComboBox* cmbMM() { return monthPicker().month; }
-    QPushButton* btnSelYM() { return monthPicker().choose; }
-    QPushButton* btnNow() { return monthPicker().today; }
+    // shows it; made when first asked for (see MonthPicker).
+    QFrame* pnlPickYM();
+    QSpinBox* sedYY();
+    QComboBox* cmbMM();
+    QPushButton* btnSelYM();
+    QPushButton* btnNow();
     QToolButton* btnProperty = nullptr;
     QToolButton* btnSetting = nullptr;
     PageView* MainImg = nullptr;
     // The text box, hidden until the text tool opens it; made when first asked for (the palette's
-    // start sets its font right after the first frame), so the start does not build it.
+    // start sets its font right after the first frame), so the start does not build it. Its
+    // handles: bvlPos moves it, bvlWidth, bvlHeight and bvlSize size it.
     QPlainTextEdit* InputMemo();
+    TextBox* textBox() const { return m_textBox; }
     QWidget* bvlPos = nullptr;
     QWidget* bvlWidth = nullptr;
     QWidget* bvlHeight = nullptr;
     QWidget* bvlSize = nullptr;
+    // The status bar (see StatusBar) and its panels.
     QWidget* CalPanel = nullptr;
     QLabel* CalPanelClock = nullptr;
     QLabel* CalPanelMiddle = nullptr;
@@ -283,8 +280,6 @@ private:
     // resize, the close, a signal, the session's end): the drag in progress ends and the text being
     // typed is committed into the month it was typed on; the text box closes with its handles.
     void settleInput();
-    // The text box and its four handles put away (nothing is committed here).
-    void closeTextBox();
     // A second start on this machine asked for this window.
     // Brings the window to the front for a second start; `token` is the activation token the second
     // start was given by the desktop (Wayland), empty when it had none.
@@ -296,52 +291,15 @@ private:
     // Saves the month in the background once the log has rested (see StartOptions), and follows
     // the month file when it changed on disk.
     void backgroundSaveTick();
-    bool textEntryInProgress() const;
     // Removes the temporary files a save killed half way leaves beside a month file.
     void removeKilledSaveLeftovers();
-    enum class StoreWhen { AnyState, NormalOnly };
-    // The window's state, and its place and size, into the settings.
-    void storePlace(StoreWhen when);
-    // The window's place, size and state from the settings.
+    // The window's place, size and state from the settings, laid out once for all of it.
     void applyPlace();
-    // The palette's place into the settings, where the window system reports it.
-    void storePalettePlace();
-    // A size the compositor gives the window as it first shows it (a tile), differing from the one
-    // asked for, is no size the user chose: it is not kept. Watched for a moment after each placing.
-    void watchImposedSize();
-    QSize m_askedSize;
-    qint64 m_askedAtMs = -1;
-    bool m_sizeImposed = false;
-    // Where a tool window (search, 履歴) of `size` opens: beside the window, off the page's middle
-    // and the palette. Where the compositor places windows, it is left to it (nothing is moved).
-    void placeToolWindow(QWidget* tool, QSize size);
-    // Set when the main window became the active one while the palette was shown on a window system
-    // that does not keep it above: the palette may be behind the main window.
-    bool m_paletteMayBeBehind = false;
-    // The palette shown above the main window (raised; with `activate`, made the active window too,
-    // which a Wayland compositor needs to bring it forward).
-    void showPaletteAbove(bool activate);
-    // The status bar's clock takes the width its longest text needs in the locale and font.
-    void fitClockPanel();
-    // What the window's frame adds to its size: the frame's own once the window system has framed
-    // it, else room for a usual title bar and borders.
-    QSize frameAllowance() const;
+    // The window's and the palette's places on the desktop (see WindowPlaces).
+    std::unique_ptr<WindowPlaces> m_places;
+    StatusBar* m_status = nullptr;
     // Shows the part of the picture that drawing changed again (nothing for an empty part).
     void showChangedPart(const QRect& part);
-    void placeHandles();
-    // The text box loses the focus (its text is committed), whether or not this window is active.
-    void leaveTextBox();
-    // The text tool's drag: the box opened at the press (false when the log is full), spanned by the
-    // drag, focused at its end.
-    bool openTextBox(QPoint at);
-    void spanTextBox(QPoint down, QPoint to);
-    void textBoxReady();
-    // A handle being dragged keeps the mouse, so it is made invisible rather than hidden.
-    void setHandleLook(QWidget* handle, bool visible);
-    // The palette's first place when the settings held none: beside the main window where the
-    // screen has room, else inside its right edge below the button bar, never over the buttons.
-    void placePaletteBeside();
-    bool m_paletteUnplaced = false;
     void showPaletteGauge();
     int topPanelHeight() const;
     QDate today() const;
@@ -370,20 +328,11 @@ private:
     std::unique_ptr<MonthDocument> m_doc;  // the month shown; bound at the start, let go at the close
     CleanPage PageBitmap;
     QString DataFolder;
-    struct MonthPicker {
-        QFrame* panel = nullptr;  // null until the picker is made
-        QSpinBox* year = nullptr;
-        QComboBox* month = nullptr;
-        QPushButton* choose = nullptr;
-        QPushButton* today = nullptr;
-    };
-    MonthPicker m_picker;
-    QPlainTextEdit* m_inputMemo = nullptr;  // null until the text box is made
-    QDate m_pickedMonth;  // the picker's year and month while it is not made (the first of the month)
-    MonthPicker& monthPicker();
+    MonthPicker* m_picker = nullptr;
+    TextBox* m_textBox = nullptr;  // the text box and its handles
     // The window sees every key before the widget and its parts do (controls made after the start too).
     void watchKeysOf(QWidget* widget);
-    // The year (brought into 1950..2099 as sedYY does) and month the picker holds, made or not.
+    // The year (brought into 1950..2099 as sedYY does) and month the picker holds.
     void setPickedMonth(int year, int month);
     QDate pickedMonth();
     std::optional<QDate> m_today;
@@ -396,10 +345,9 @@ private:
     int m_backgroundSaveDelayMs = 3000;
     QTimer* m_backgroundSave = nullptr;
 
-    // Mouse input: the drag on the page in progress (null when none), and a text box handle dragged.
+    // Mouse input: the drag on the page in progress (null when none).
     std::unique_ptr<Gesture> m_gesture;
     bool SkipResize = true;
-    int HandleMode = -1, HandleOffsetX = 0, HandleOffsetY = 0;
     bool m_startedCleanly = false;
     bool m_closed = false;
     bool m_refused = false;

@@ -4,6 +4,8 @@
 #include "app/cal_form.h"
 
 #include "app/page_view.h"
+#include "app/status_bar.h"
+#include "app/text_box.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/handler_scope.h"
 #include "events/event_calendars.h"
@@ -32,10 +34,7 @@ void TCalForm::startEventCalendars() {
     m_events = new EventCalendars(this);
     connect(m_events, &EventCalendars::eventsChanged, this, &TCalForm::eventsArrived);
     connect(m_events, &EventCalendars::problemFound, this, [this](const QString& message) {
-        const QString usual = CalPanelVersion->text();
-        CalPanelVersion->setText(message + QStringLiteral("    "));
-        CalPanelVersion->setToolTip(message);
-        QTimer::singleShot(kProblemShownMs, CalPanelVersion, [label = CalPanelVersion, usual] { label->setText(usual); });
+        m_status->say(message, kProblemShownMs, message);
     });
     applyEventSettings();
 }
@@ -50,7 +49,7 @@ void TCalForm::applyEventSettings() {
 void TCalForm::eventsArrived() {
     if (m_closed || !m_doc) return;
     // Never under a drag, the typing or another handler: the page is theirs until they end.
-    if (gestureInProgress() || textEntryInProgress() || HandlerScope::active()) {
+    if (gestureInProgress() || m_textBox->typing() || HandlerScope::active()) {
         QTimer::singleShot(kRedrawRetryMs, this, &TCalForm::eventsArrived);
         return;
     }

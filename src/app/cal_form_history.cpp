@@ -1,6 +1,7 @@
 // The main window's side of the month's versions: the 履歴 window opened on the month shown, and a
 // version made the month's content again.
 #include "app/cal_form.h"
+#include "app/window_places.h"
 
 #include "app/history_window.h"
 #include "app/page_view.h"
@@ -20,7 +21,7 @@ void TCalForm::btnHistoryClick() {
     HistoryWindow window(m_doc->dataFile(), m_doc->month().year(), m_doc->month().month(),
                          QSize(MainImg->clientWidth(), MainImg->clientHeight()), scribbles(), this);
     window.adjustSize();
-    placeToolWindow(&window, window.size());
+    m_places->placeToolWindow(&window, window.size());
     if (window.exec() != QDialog::Accepted || window.chosenVersion().isEmpty()) return;
     restoreMonthVersion(window.chosenVersion());
 }

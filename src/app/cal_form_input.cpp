@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "app/page_view.h"
+#include "app/text_box.h"
+#include "app/window_places.h"
 #include "app/tool_groups.h"
 #include "dialogs/desktop_place.h"
 #include "dialogs/dialogs.h"
@@ -27,8 +29,8 @@ void TCalForm::btnSettingClick() {
         if (!m_palette && m_makePalette) m_makePalette();
         // Placed beside the window only where a client places its windows; elsewhere the compositor
         // places it, as a tool window of the main window.
-        if (m_palette && m_paletteUnplaced && platformPlacesWindows()) placePaletteBeside();
-        if (m_palette) showPaletteAbove(false);
+        m_places->placePaletteFirstTime(topPanelHeight());
+        m_places->showPaletteAbove(false);
         d.ScribbleMode = true;
         updatePageCursor();
     } else {
@@ -66,21 +68,6 @@ void TCalForm::updatePageCursor() {
     MainImg->setCursor(QCursor(square, w / 2, h / 2));
 }
 
-void TCalForm::placePaletteBeside() {
-    m_paletteUnplaced = false;
-    const QRect main = frameGeometry();
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : main;
-    // The palette's frame is not known before it is first shown: allow for one like the main window's.
-    const QSize frame = m_palette->frameGeometry().size().expandedTo(m_palette->size() + main.size() - size());
-    const int top = std::clamp(geometry().top() + topPanelHeight(), screen.top(),
-                               std::max(screen.top(), screen.bottom() + 1 - frame.height()));
-    int left;
-    if (main.right() + 1 + frame.width() <= screen.right() + 1) left = main.right() + 1;
-    else if (main.left() - frame.width() >= screen.left()) left = main.left() - frame.width();
-    else left = std::max(screen.left(), main.right() + 1 - frame.width());
-    m_palette->move(left, top);
-}
-
 void TCalForm::scribbleModeEnded() {
     // A drag still in progress ends before the palette's closing redraws anything.
     endGesture();
@@ -115,9 +102,9 @@ void TCalForm::MainImgMouseDown(Qt::MouseButton button, int x, int y) {
     page.stampPictures = &gml().StampPictures;
     page.stampMasks = &gml().StampMasks;
     TextBoxActions text;
-    text.open = [this](QPoint at) { return openTextBox(at); };
-    text.span = [this](QPoint down, QPoint to) { spanTextBox(down, to); };
-    text.ready = [this] { textBoxReady(); };
+    text.open = [this](QPoint at) { return m_textBox->open(at); };
+    text.span = [this](QPoint down, QPoint to) { m_textBox->span(down, to); };
+    text.ready = [this] { m_textBox->ready(); };
     m_gesture = makeGesture(tool, page, std::move(text));
     if (!m_gesture) return;
     showChangedPart(m_gesture->press(x, y));
@@ -134,8 +121,8 @@ void TCalForm::MainImgMouseUp(Qt::MouseButton button, int x, int y) {
         endGesture();
         // The click follows what the user sees: a palette hidden or perhaps behind the window comes
         // forward; one in sight closes.
-        if (btnSetting->isChecked() && m_palette && (!m_palette->isVisible() || m_paletteMayBeBehind)) {
-            showPaletteAbove(true);
+        if (btnSetting->isChecked() && m_palette && (!m_palette->isVisible() || m_places->paletteMayBeBehind())) {
+            m_places->showPaletteAbove(true);
             return;
         }
         btnSetting->setChecked(!btnSetting->isChecked());
@@ -150,5 +137,22 @@ void TCalForm::MainImgMouseUp(Qt::MouseButton button, int x, int y) {
     showChangedPart(gesture->release(x, y));
     showPaletteGauge();
 }
+
+void TCalForm::hideTextBox() {
+    // A tool chosen, the palette closed: the drag in progress ends, the text is committed.
+    settleInput();
+}
+
+void TCalForm::settleInput() {
+    endGesture();
+    // The text being typed is committed into the month it was typed on, which is still the one in
+    // the document; a box left already was committed when it was left.
+    m_textBox->leave();
+    m_textBox->close();
+}
+
+void TCalForm::setTextFont(const QFont& font) { m_textBox->setFont(font); }
+
+void TCalForm::setTextColor(const QColor& color) { m_textBox->setColor(color); }
 
 }  // namespace tv

@@ -2,6 +2,8 @@
 // today's month; the month picker's Enter and Escape, the text box's Escape, and the wheel over the
 // page. A control being typed in keeps its keys.
 #include "app/cal_form.h"
+#include "app/month_picker.h"
+#include "app/text_box.h"
 
 #include "app/page_view.h"
 #include "palette/drawing_state.h"
@@ -87,24 +89,24 @@ bool TCalForm::pickerOrTextKey(QObject* watched, const QKeyEvent& event) {
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     const int key = event.key();
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (m_picker.panel && widget && m_picker.panel->isAncestorOf(widget)) {
+    if (m_picker->holds(widget)) {
         // A button of the picker with the focus acts on its own Enter (本日へ移動 stays 本日へ移動).
-        const bool button = widget == m_picker.choose || widget == m_picker.today;
+        const bool button = m_picker->isButton(widget);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !button) {
             oneAtATime([this] { btnSelYMClick(); });
             return true;
         }
         if (key == Qt::Key_Escape) {
             oneAtATime([this] {
-                if (!m_picker.panel->isVisible()) return;
-                m_picker.panel->hide();
+                if (!m_picker->panel()->isVisible()) return;
+                m_picker->hide();
                 MainImg->setFocus(Qt::OtherFocusReason);
             });
             return true;
         }
         return false;
     }
-    if (key == Qt::Key_Escape && m_inputMemo && watched == m_inputMemo) {
+    if (key == Qt::Key_Escape && m_textBox->madeEdit() && watched == m_textBox->madeEdit()) {
         // Ends the typing as a click elsewhere does: the text is committed; the box closes with its
         // handles, so no box stays on the page without a text being typed in it.
         oneAtATime([this] { settleInput(); });

@@ -3,7 +3,8 @@
 #include "app/cal_form.h"
 
 #include "app/page_view.h"
-#include "app/year_spin_box.h"
+#include "app/month_picker.h"
+#include "app/window_places.h"
 #include "dialogs/dialogs.h"
 #include "palette/write_form.h"
 #include "print/prtset_form.h"
@@ -26,66 +27,15 @@
 
 namespace tv {
 
-TCalForm::MonthPicker& TCalForm::monthPicker() {
-    if (m_picker.panel) return m_picker;
-    auto* panel = new QFrame(TopRPanel);
-    panel->setObjectName(QStringLiteral("pnlPickYM"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->hide();
-    auto* pick = new QHBoxLayout(panel);
-    pick->setContentsMargins(2, 0, 2, 0);
-    pick->setSpacing(3);
-    QFont big = font();
-    big.setPixelSize(16);
-    auto* year = new YearSpinBox(panel);
-    year->setObjectName(QStringLiteral("sedYY"));
-    year->setRange(1950, 2099);
-    year->setFont(big);
-    year->setFixedWidth(68);
-    auto* month = new QComboBox(panel);
-    month->setObjectName(QStringLiteral("cmbMM"));
-    month->setFont(big);
-    for (int m = 1; m <= 12; ++m) month->addItem(QString::number(m));
-    auto* choose = new QPushButton(QStringLiteral("決定"), panel);
-    choose->setObjectName(QStringLiteral("btnSelYM"));
-    auto* today = new QPushButton(QStringLiteral("本日へ移動"), panel);
-    today->setObjectName(QStringLiteral("btnNow"));
-    today->setToolTip(QStringLiteral("本日へ移動 [Home]"));
-    pick->addWidget(year);
-    pick->addWidget(new QLabel(QStringLiteral("年"), panel));
-    pick->addWidget(month);
-    pick->addWidget(new QLabel(QStringLiteral("月"), panel));
-    pick->addWidget(choose);
-    pick->addWidget(today);
-    // In the button bar right after the button that shows it.
-    auto* bar = static_cast<QBoxLayout*>(TopRPanel->layout());
-    bar->insertWidget(bar->indexOf(btnCalChg) + 1, panel);
-    connect(choose, &QPushButton::clicked, this, [this] { oneAtATime([this] { btnSelYMClick(); }); });
-    connect(today, &QPushButton::clicked, this, [this] { oneAtATime([this] { btnNowClick(); }); });
-    watchKeysOf(panel);
-    m_picker = MonthPicker{panel, year, month, choose, today};
-    if (m_pickedMonth.isValid()) {
-        year->setValue(m_pickedMonth.year());
-        month->setCurrentIndex(m_pickedMonth.month() - 1);
-    }
-    return m_picker;
-}
+QFrame* TCalForm::pnlPickYM() { return m_picker->panel(); }
+QSpinBox* TCalForm::sedYY() { return m_picker->year(); }
+QComboBox* TCalForm::cmbMM() { return m_picker->month(); }
+QPushButton* TCalForm::btnSelYM() { return m_picker->chooseButton(); }
+QPushButton* TCalForm::btnNow() { return m_picker->todayButton(); }
 
-void TCalForm::setPickedMonth(int year, int month) {
-    if (m_picker.panel) {
-        m_picker.year->setValue(year);  // clamped to 1950..2099
-        m_picker.month->setCurrentIndex(month - 1);
-        return;
-    }
-    m_pickedMonth = QDate(std::clamp(year, 1950, 2099), month, 1);
-}
+void TCalForm::setPickedMonth(int year, int month) { m_picker->setPicked(year, month); }
 
-QDate TCalForm::pickedMonth() {
-    if (!m_picker.panel) return m_pickedMonth;
-    m_picker.year->interpretText();  // a typed year counts, brought into 1950..2099
-    return QDate(m_picker.year->value(), std::max(m_picker.month->currentIndex(), 0) + 1, 1);
-}
+QDate TCalForm::pickedMonth() { return m_picker->picked(); }
 
 void TCalForm::showPaletteGauge() {
     if (m_palette) m_palette->ShowMemory();
@@ -163,7 +113,7 @@ void TCalForm::btnSelYMClick() {
     endGesture();
     if (m_closed || !m_doc) return;
     Q_ASSERT(HandlerScope::active());
-    if (m_picker.panel) m_picker.panel->hide();
+    m_picker->hide();
     const QDate target = pickedMonth();
     // The text being typed is this month's: committed here before the month goes.
     settleInput();
@@ -224,7 +174,7 @@ void TCalForm::btnPropertyClick() {
     endGesture();
     TPropertyForm* form = m_propertyForm ? m_propertyForm() : nullptr;
     if (!form) return;
-    storePlace(StoreWhen::AnyState);
+    m_places->store(WindowPlaces::StoreWhen::AnyState);
     form->LoadFromSettings();
     form->setTextsExport([this](QWidget* parent, QDate from, QDate to) { exportTextsAsIcs(parent, from, to); }, currentDate());
     if (form->exec() != QDialog::Accepted) return;

@@ -4,6 +4,8 @@
 // kept aside rather than overwritten.
 #include "app/cal_form.h"
 
+#include "app/text_box.h"
+#include "app/window_places.h"
 #include "app/tool_groups.h"
 
 #include "common/messages.h"
@@ -23,12 +25,10 @@
 
 namespace tv {
 
+bool TCalForm::gestureInProgress() const { return m_gesture != nullptr || m_textBox->handleDragged(); }
+
 void TCalForm::endGesture() {
-    if (HandleMode != -1) {
-        // A handle drag ends as its release would: the handles come back around the box.
-        HandleMode = -1;
-        if (m_inputMemo && m_inputMemo->isVisible()) placeHandles();
-    }
+    m_textBox->endHandleDrag();
     if (!m_gesture) return;
     // Taken first: whatever the ending does, the drag is over.
     const std::unique_ptr<Gesture> gesture = std::move(m_gesture);
@@ -69,8 +69,8 @@ bool TCalForm::commitSessionNow(bool mayAsk) {
     if (m_closed || !m_doc) return true;
     settleInput();
     const bool saved = saveMonth();
-    storePlace(StoreWhen::NormalOnly);
-    storePalettePlace();
+    m_places->store(WindowPlaces::StoreWhen::NormalOnly);
+    m_places->storePalette();
     IniMain->SaveSettings();
     if (saved) return true;
     if (!mayAsk) {
@@ -102,17 +102,12 @@ void TCalForm::followDisk() {
     showMonthChange(m_doc->followDisk());
 }
 
-bool TCalForm::textEntryInProgress() const {
-    return m_inputMemo && m_inputMemo->isVisible() && focusWidget() == m_inputMemo &&
-           !m_inputMemo->toPlainText().isEmpty();
-}
-
 void TCalForm::backgroundSaveTick() {
     // Never inside another handler (a month change waiting in its message, a dialog): the month and
     // its file may be half way from one to the other there. The next tick comes soon enough.
     if (m_closed || !m_doc || SkipResize || HandlerScope::active()) return;
     HandlerScope scope;
-    const bool busy = gestureInProgress() || textEntryInProgress();
+    const bool busy = gestureInProgress() || m_textBox->typing();
     const MonthChange change = m_doc->idleTick(QDateTime::currentMSecsSinceEpoch(), busy, m_backgroundSaveDelayMs);
     // A merge took the other side's objects into the log: the page shows them.
     showMonthChange(change);

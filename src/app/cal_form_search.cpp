@@ -5,6 +5,8 @@
 #include "app/page_view.h"
 #include "app/place_mark.h"
 #include "app/search_panel.h"
+#include "app/text_box.h"
+#include "app/window_places.h"
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -30,7 +32,7 @@ void TCalForm::btnFindClick() {
         m_searchPanel->showHit = [this](const SearchHit& hit) { oneAtATime([this, hit] { showFound(hit); }); };
         m_searchPanel->showDate = [this](const DateQuery& date) { oneAtATime([this, date] { showDateFound(date); }); };
         m_searchPanel->contentKey = [this] {
-            const QString typed = m_inputMemo && m_inputMemo->isVisible() ? m_inputMemo->toPlainText() : QString();
+            const QString typed = m_textBox->typed();
             return QStringLiteral("%1-%2 %3 %4\n%5")
                 .arg(m_doc ? m_doc->month().year() : 0)
                 .arg(m_doc ? m_doc->month().month() : 0)
@@ -38,7 +40,7 @@ void TCalForm::btnFindClick() {
                 .arg(DataFolder, typed);
         };
         // Beside the window, or at the page's edge: never over the page's middle nor the palette.
-        placeToolWindow(m_searchPanel, m_searchPanel->size());
+        m_places->placeToolWindow(m_searchPanel, m_searchPanel->size());
     }
     m_searchPanel->open();
 }
@@ -51,20 +53,13 @@ SearchSources TCalForm::searchSources() {
     if (m_doc) sources.shown = MonthInMemory{m_doc->month().year(), m_doc->month().month(), m_doc->lines()};
     // The text being typed, not yet committed, as the object its commit will record: found where it
     // stands on the page.
-    const QString typed = m_inputMemo && m_inputMemo->isVisible() ? m_inputMemo->toPlainText() : QString();
-    if (sources.shown && !typed.isEmpty() && !m_doc->committedTextStands(typed)) {
-        const QRect b = m_inputMemo->geometry();
-        const QPoint corner = MainImg->toPicture(QPointF(b.left() + 2, b.top() - topPanelHeight() + 2));
-        TextFields fields;
-        const QFont f = m_inputMemo->font();
-        fields.face = toCp932(f.family());
-        fields.size = f.pointSize() > 0 ? f.pointSize() : 9;
-        for (const QString& line : typed.split(QLatin1Char('\n'))) fields.lines.push_back(toCp932(line));
-        ScribbleLines& lines = sources.shown->lines;
-        for (const std::string& line : textHeadLines(drawing().DrawColor)) lines.push_back(line);
-        lines.push_back(pointLine(toPointValue(corner.x(), corner.y(), MainImg->clientWidth(), MainImg->clientHeight())));
-        for (const std::string& line : textTailLines(fields)) lines.push_back(line);
-        lines.push_back("!!");
+    if (sources.shown) {
+        std::vector<std::string> pending = m_textBox->pendingObject();
+        if (!pending.empty()) {
+            ScribbleLines& lines = sources.shown->lines;
+            for (std::string& line : pending) lines.push_back(std::move(line));
+            lines.push_back("!!");
+        }
     }
     return sources;
 }

@@ -2,6 +2,7 @@
 // Ctrl+Shift+Y), a month chosen there shown, and the year on paper: the year sheet printed, and the
 // planner PDF written.
 #include "app/cal_form.h"
+#include "app/text_box.h"
 
 #include "app/page_view.h"
 #include "app/year_view.h"
@@ -21,7 +22,7 @@ namespace tv {
 
 void TCalForm::btnYearClick() {
     endGesture();
-    leaveTextBox();
+    m_textBox->leave();
     if (m_closed || !m_session) return;
     if (!m_yearView) {
         m_yearView = new YearView(this);

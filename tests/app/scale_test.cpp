@@ -2,6 +2,7 @@
 // QT_SCALE_FACTOR set before the application starts. The picture has the device size, is drawn at
 // the device resolution with frames of one width, and the mouse records the same page fractions.
 #include "app_fixture.h"
+#include "app/status_bar.h"
 
 #include "palette/drawing_state.h"
 #include "palette/write_form.h"
@@ -172,7 +173,7 @@ TEST_F(Scale, TheStatusBarAndTheFirstWindowFitInAJapaneseLocale) {
     QLabel* clock = form().CalPanelClock;
     const QFontMetrics metrics(clock->font());
     for (const QTime time : {QTime(23, 58, 58), QTime(10, 0, 0)}) {
-        const QString text = TCalForm::clockText(QLocale(), QDateTime(QDate(2026, 12, 28), time));
+        const QString text = StatusBar::clockText(QLocale(), QDateTime(QDate(2026, 12, 28), time));
         ASSERT_TRUE(text.endsWith(QStringLiteral("秒"))) << text.toStdString();
         EXPECT_LE(metrics.horizontalAdvance(text), clock->contentsRect().width()) << text.toStdString();
     }

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "app/status_bar.h"
 #include "dialogs/window_place.h"
 
 #include "common/cp932.h"
@@ -67,12 +68,12 @@ TEST(Clock, LongTimeFormatWithoutTheTimeZone) {
         {"t HH:mm:ss", "HH:mm:ss"}, {"HH:mm:ss", "HH:mm:ss"}, {"HH 'at' mm tt", "HH 'at' mm"},
     };
     for (const auto& [format, kept] : formats) {
-        EXPECT_EQ(TCalForm::withoutTimeZone(QString::fromUtf8(format)), QString::fromUtf8(kept)) << format;
+        EXPECT_EQ(StatusBar::withoutTimeZone(QString::fromUtf8(format)), QString::fromUtf8(kept)) << format;
     }
     const QDateTime when(QDate(2002, 12, 10), QTime(7, 5, 9));
-    EXPECT_EQ(TCalForm::clockText(QLocale(QLocale::Japanese, QLocale::Japan), when), QStringLiteral("2002/12/10 7時05分09秒"));
-    EXPECT_EQ(TCalForm::clockText(QLocale(QLocale::English, QLocale::UnitedStates), when), QStringLiteral("12/10/02 7:05:09 AM"));
-    EXPECT_EQ(TCalForm::clockText(QLocale(QLocale::German, QLocale::Germany), when), QStringLiteral("10.12.02 07:05:09"));
+    EXPECT_EQ(StatusBar::clockText(QLocale(QLocale::Japanese, QLocale::Japan), when), QStringLiteral("2002/12/10 7時05分09秒"));
+    EXPECT_EQ(StatusBar::clockText(QLocale(QLocale::English, QLocale::UnitedStates), when), QStringLiteral("12/10/02 7:05:09 AM"));
+    EXPECT_EQ(StatusBar::clockText(QLocale(QLocale::German, QLocale::Germany), when), QStringLiteral("10.12.02 07:05:09"));
 }
 
 // Saved window places that lie on no screen (a monitor that is gone) come back onto the primary
