@@ -76,6 +76,22 @@ TEST(Clock, LongTimeFormatWithoutTheTimeZone) {
     EXPECT_EQ(StatusBar::clockText(QLocale(QLocale::German, QLocale::Germany), when), QStringLiteral("10.12.02 07:05:09"));
 }
 
+// A note in the status bar stands for its own time: a second note said while the first is shown
+// is not put back to the first's text when the first's time runs out, and the version comes back
+// once the last note's time is over.
+TEST(StatusBarNotes, TheLastNoteStandsForItsOwnTime) {
+    QWidget window;
+    StatusBar bar(&window);
+    const QString version = bar.version()->text();
+    bar.say(QStringLiteral("一つ目"), 100);
+    bar.say(QStringLiteral("二つ目"), 600, QStringLiteral("詳しく"));
+    QTest::qWait(250);
+    EXPECT_TRUE(bar.version()->text().startsWith(QStringLiteral("二つ目")));
+    EXPECT_EQ(bar.version()->toolTip(), QStringLiteral("詳しく"));
+    QTest::qWait(600);
+    EXPECT_EQ(bar.version()->text(), version);
+}
+
 // Saved window places that lie on no screen (a monitor that is gone) come back onto the primary
 // screen; places on a screen, also partly beyond its edge, are kept.
 TEST_F(Startup, ScribbleModeMakesThePaletteWithTheStoredToolColourAndSize) {
