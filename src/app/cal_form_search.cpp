@@ -78,7 +78,7 @@ void TCalForm::showFound(const SearchHit& hit) {
     if (!showMonthOf(hit.year, hit.month) || hit.object.points.empty()) return;
     const int width = MainImg->clientWidth(), height = MainImg->clientHeight();
     const PointValue& at = hit.object.points.front();
-    const QPoint corner(roundToInt(fromPointUnits(at.dx, width)), roundToInt(fromPointUnits(at.dy, height)));
+    const QPoint corner = textCorner(at, width, height);
     // The text's lines as the page draws them, one under the other, in its own font.
     QFont font(installedFamily(decodeTextLine(hit.object.text.face)));
     font.setPointSize(hit.object.text.size > 0 ? std::min(hit.object.text.size, 1000) : 9);

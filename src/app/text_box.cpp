@@ -271,19 +271,11 @@ void TextBox::commit() {
     // The picture shows exactly what the replay of the record will show: the face and lines as read
     // from their bytes, each line under the one before at the font's line height, whole (the box
     // does not cut them), with the corner where the recorded point gives it back.
-    FontState font;
-    font.name = fromCp932(r.fields.face);
-    font.size = r.fields.size;
-    font.bold = r.fields.bold;
-    font.italic = r.fields.italic;
-    font.underline = r.fields.underline;
-    font.strikeOut = r.fields.strikeOut;
-    font.color = drawing().DrawColor;
     PageView& page = *m_host.page;
-    const int W = page.clientWidth(), H = page.clientHeight();
-    const int x = roundToInt(fromPointUnits(r.recorded.dx, W)), y = roundToInt(fromPointUnits(r.recorded.dy, H));
+    const QPoint corner = textCorner(r.recorded, page.clientWidth(), page.clientHeight());
+    const int x = corner.x(), y = corner.y();
     Surface& s = page.surface();
-    s.setFont(font);
+    s.setFont(textFont(r.fields, drawing().DrawColor));
     s.setBrushStyle(BrushStyle::Clear);
     const int lineHeight = s.lineHeight();
     int top = y;

@@ -113,6 +113,22 @@ std::vector<std::string> strokeHeadLines(ObjectKind kind, int color, int width) 
     return {kindLine(kind), num(color), num(width)};
 }
 
+QPoint textCorner(const PointValue& at, int width, int height) {
+    return {roundToInt(fromPointUnits(at.dx, width)), roundToInt(fromPointUnits(at.dy, height))};
+}
+
+FontState textFont(const TextFields& text, int color) {
+    FontState font;
+    font.name = fromCp932(text.face);
+    font.size = text.size;
+    font.color = color;
+    font.bold = text.bold;
+    font.italic = text.italic;
+    font.underline = text.underline;
+    font.strikeOut = text.strikeOut;
+    return font;
+}
+
 std::vector<std::string> textHeadLines(int color) { return {kindLine(ObjectKind::Text), num(color)}; }
 
 std::vector<std::string> textTailLines(const TextFields& text) {

@@ -55,6 +55,14 @@ struct TextFields {
     bool operator==(const TextFields&) const = default;
 };
 
+// Where a typed text lands and in which font: every place that draws or marks a text (the text
+// box's commit, the replay, the search's day of a text and its mark on the page) asks these two.
+// The corner of the text's first line on a page of `width` x `height` pixels: the recorded distance
+// from the page's corner, rounded (unlike the other kinds, before any offset is added).
+QPoint textCorner(const PointValue& at, int width, int height);
+// The font the text is drawn in, in `color`.
+FontState textFont(const TextFields& text, int color);
+
 // One object with every field the record holds for its kind; fields the kind has not stay zero.
 struct ScribbleObject {
     ObjectKind kind = ObjectKind::Pen;

@@ -124,20 +124,12 @@ void Replayer::paintStroke(const ScribbleObject& o) {
 
 // Text: its lines with the first one's top-left corner at the point, without background.
 void Replayer::paintText(const ScribbleObject& o) {
-    FontState font;
-    font.name = fromCp932(o.text.face);
-    font.size = o.text.size;
-    font.color = o.color;
-    font.bold = o.text.bold;
-    font.italic = o.text.italic;
-    font.underline = o.text.underline;
-    font.strikeOut = o.text.strikeOut;
     // Unlike the other kinds, the offset is added after the distance is rounded.
-    const PointValue& at = o.points.front();
-    const std::int64_t x = std::int64_t{m_target.left()} + roundToInt(fromPointUnits(at.dx, m_target.width()));
-    const std::int64_t y = std::int64_t{m_target.top()} + roundToInt(fromPointUnits(at.dy, m_target.height()));
+    const QPoint corner = textCorner(o.points.front(), m_target.width(), m_target.height());
+    const std::int64_t x = std::int64_t{m_target.left()} + corner.x();
+    const std::int64_t y = std::int64_t{m_target.top()} + corner.y();
     m_canvas.setBrushStyle(BrushStyle::Clear);
-    m_canvas.setFont(font);
+    m_canvas.setFont(textFont(o.text, o.color));
     // Each line under the one before, at the font's line height, as the text box showed them.
     const std::int64_t lineHeight = m_canvas.lineHeight();
     std::int64_t top = y;

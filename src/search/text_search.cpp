@@ -37,11 +37,10 @@ PageLayout pageLayoutOf(const TIni_Main& ini, QSize size) {
 int dayOfPoint(const PageLayout& layout, int year, int month, const PointValue& at) {
     if (!layout.valid) return 0;
     const int width = layout.size.width(), height = layout.size.height();
-    // Where the replay draws the text: the distance rounded from the page's corner.
-    const int x = roundToInt(fromPointUnits(at.dx, width));
-    const int y = roundToInt(fromPointUnits(at.dy, height));
+    // Where the replay draws the text.
+    const QPoint corner = textCorner(at, width, height);
     const PageBands bands = pageBands(0, 0, width, height, layout.ymAreaSize);
-    return dayAtPoint(bands, year, month, layout.startCount, layout.bugHosei, x, y);
+    return dayAtPoint(bands, year, month, layout.startCount, layout.bugHosei, corner.x(), corner.y());
 }
 
 TextSearch::TextSearch(const QString& needle) : m_needle(foldText(needle)), m_bytes(neededBytes(m_needle)) {}
