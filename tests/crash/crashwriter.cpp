@@ -11,8 +11,9 @@
 //                                             file while the month is shown, so the leaving save
 //                                             merges that change before it writes. After the load a
 //                                             line "load <file> <objects> <ids>", before and after
-//                                             each save "begin|done <file> <objects> <ids>", and after
-//                                             the other copy's save "other <file> <objects> <ids>" go to
+//                                             each save "begin|done <file> <objects> <ids>", and before
+//                                             and after the other copy's save "otherbegin|other <file>
+//                                             <objects> <ids>" go to
 //                                             <folder>/progress.log (<ids>: the objects, sorted; "-"
 //                                             and -1 objects: no file).
 //   tovimarelsky-crashwriter check <folder>   checks every month file against progress.log: it must
@@ -191,7 +192,7 @@ int write(const QString& folder) {
                 theirs.push_back(kOtherFirst + own);
                 Lines content = {tv::kLogTitle, "#2", "!!"};
                 for (int id : theirs) appendObject(content, month, id);
-                record(progress, "begin", month, stateOf(theirs));
+                record(progress, "otherbegin", month, stateOf(theirs));
                 QSaveFile other(path);
                 if (!other.open(QIODevice::WriteOnly) || other.write(bytesOf(content)) < 0 || !other.commit()) {
                     std::fprintf(stderr, "%s: the other copy's save failed\n", qPrintable(path));
@@ -291,6 +292,12 @@ int check(const QString& folder) {
             if (parts[0] == "load") {
                 // What the writer found in the file on entering the month: what its save replaces.
                 loaded[name] = state;
+            } else if (parts[0] == "otherbegin") {
+                // The other copy began its save: its state may be in the file, and once the writer's
+                // own save replaces it, in a version. Nothing of the writer's was replaced by it
+                // (that copy keeps no version of its own).
+                states.insert(state);
+                begun[name].insert(state);
             } else if (parts[0] == "other") {
                 // The other copy's save, done: the state the writer's own save then replaces.
                 states = {state};
