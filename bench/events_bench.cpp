@@ -174,6 +174,19 @@ void BM_CalendarMonth(benchmark::State& state) {
     state.counters["entries_per_month"] = benchmark::Counter(static_cast<double>(entries) / static_cast<double>(state.iterations()));
 }
 
+// The same months walked backwards: every month lies before the one expanded last.
+void BM_CalendarMonthBack(benchmark::State& state) {
+    const auto calendar = IcsCalendar::fromText(calendarBytes());
+    int step = 0;
+    size_t entries = 0;
+    for (auto _ : state) {
+        step = (step + kWalkedMonths - 1) % kWalkedMonths;
+        const QDate first(kFirstYear + step / 12, step % 12 + 1, 1);
+        entries += calendar->entriesBetween(first, first.addMonths(1).addDays(-1)).size();
+    }
+    state.counters["entries_per_month"] = benchmark::Counter(static_cast<double>(entries) / static_cast<double>(state.iterations()));
+}
+
 }  // namespace
 
 void registerEventBenchmarks() {
@@ -182,6 +195,7 @@ void registerEventBenchmarks() {
     benchmark::RegisterBenchmark("calendar_named", BM_CalendarNamed)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("calendar_read", BM_CalendarRead)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("calendar_month", BM_CalendarMonth)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("calendar_month_back", BM_CalendarMonthBack)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace tv::bench

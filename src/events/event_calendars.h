@@ -1,7 +1,9 @@
 // The calendar files the settings name, read in the background and kept current: the source of
 // the events the day cells show. A file is read again when it changes on disk (checked every few
-// seconds, by its size and time, as a sync tool replaces it); a month asked for is expanded once and
-// kept until a file changes.
+// seconds, by its size and time, as a sync tool replaces it). Months are expanded once per file and
+// kept until the file changes: the months around the one the window asks for last are expanded
+// ahead on the calendars' own thread (after each month change and after each read), so that a month
+// change finds its month ready; a month not ready yet is expanded by the thread that asks.
 #pragma once
 
 #include "events/ics_calendar.h"
@@ -12,6 +14,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,7 +34,8 @@ public:
     // IANA name for tests; empty: the system's.
     void setSettings(const EventSettings& settings, const QByteArray& localZone = {},
                      Reading reading = Reading::Background);
-    // Waits for the reads running in the background (tests, the end of the program).
+    // Waits for the reads and the months expanded ahead in the background (tests, the end of the
+    // program).
     void waitForReads();
     // Looks at the files' sizes and times and reads the changed ones again in the background.
     void checkFiles();
@@ -41,7 +45,11 @@ public:
     // True when nothing would be drawn for any month: the layer off or no file on.
     bool isIdle() const;
 
+    // Asked for on the thread this object lives on (the window's), the month counts as the one
+    // shown: the months around it are then expanded ahead in the background.
     std::vector<DayEvent> eventsOfMonth(int year, int month) const override;
+    // True when every file on has the month expanded (tests).
+    bool monthReady(int year, int month) const;
 
 signals:
     // A file was read (first, or again): the month shown may look different now.
@@ -56,9 +64,12 @@ private:
         bool exists = false;
         bool operator==(const Stamp&) const = default;
     };
+    using MonthEntries = std::shared_ptr<const std::vector<IcsDayEntry>>;
+    using ExpandedMonths = std::map<int, MonthEntries>;  // by year * 12 + month - 1
     struct Source {
         EventFileSetting setting;
         std::shared_ptr<const IcsCalendar> calendar;  // null until read
+        mutable ExpandedMonths expanded;  // months of `calendar`, filled by whoever expands one
         Stamp stamp;          // of what `calendar` holds
         Stamp reading;        // of the read under way
         bool readPending = false;
@@ -68,15 +79,27 @@ private:
     static Stamp stampOf(const QString& path);
     void startRead(size_t index, bool background);
     void finishRead(const QString& path, quint64 generation, const Stamp& stamp,
-                    std::shared_ptr<const IcsCalendar> calendar);
+                    std::shared_ptr<const IcsCalendar> calendar, ExpandedMonths expanded);
+    // With the lock held: starts the expansion ahead unless it runs already.
+    void queueAhead() const;
+    // The expansion ahead, on the pool: the months around the one shown that a file lacks.
+    void expandAhead() const;
+    // With the lock held: keeps a month of `calendar` if its file still holds it.
+    void keepExpanded(const IcsCalendar* calendar, int key, MonthEntries entries) const;
 
-    mutable std::mutex m_mutex;  // guards m_sources' calendars and the month cache
+    mutable std::mutex m_mutex;  // guards everything below but the pool and the timer
+    mutable std::condition_variable m_aheadDone;  // a month expanded ahead was kept
     std::vector<Source> m_sources;
     bool m_show = true;
     QByteArray m_localZone;
     quint64 m_generation = 0;
-    mutable std::map<int, std::vector<DayEvent>> m_months;  // year * 12 + month - 1
-    QThreadPool m_pool;
+    mutable std::map<int, std::vector<DayEvent>> m_months;  // every file's events of a month, merged
+    mutable int m_shown = -1;                // the month asked for last on this object's thread
+    mutable bool m_aheadQueued = false;      // the expansion ahead is queued or running
+    mutable const IcsCalendar* m_busyCalendar = nullptr;  // what it expands now
+    mutable int m_busyKey = 0;
+    bool m_stopping = false;
+    mutable QThreadPool m_pool;
     QTimer m_timer;
 };
 

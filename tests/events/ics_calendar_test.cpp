@@ -154,6 +154,11 @@ TEST(IcsCalendar, ExpansionOfALaterMonthMatchesTheWalkFromTheStart) {
         for (int m = 1; m <= 12; ++m) forward[m] = monthOf(*walked, 2026, m);
         for (int m = 12; m >= 1; --m) EXPECT_EQ(monthOf(*walked, 2026, m), forward[m]) << rule << " month " << m;
         EXPECT_EQ(monthOf(*walked, 2027, 3), march) << rule;
+        // Back to before the series began, then to its first month: the rule starts at its beginning.
+        EXPECT_TRUE(monthOf(*walked, 2017, 11).empty()) << rule;
+        EXPECT_EQ(monthOf(*walked, 2018, 1), monthOf(*IcsCalendar::fromText(calendar(body.constData()), "Asia/Tokyo"), 2018, 1))
+            << rule;
+        EXPECT_EQ(monthOf(*walked, 2027, 3), march) << rule;
         std::vector<std::string> wholeYear;
         for (const IcsDayEntry& e : cal->entriesBetween(QDate(2026, 1, 1), QDate(2026, 12, 31)))
             if (e.day.month() == 7) wholeYear.push_back(QStringLiteral("%1 %2").arg(e.day.day()).arg(e.minute).toStdString());
