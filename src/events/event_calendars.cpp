@@ -1,7 +1,6 @@
 #include "events/event_calendars.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
@@ -36,7 +35,6 @@ void trimAround(Map& months, int shown) {
 }  // namespace
 
 EventCalendars::EventCalendars(QObject* parent) : QObject(parent) {
-    m_pool.setMaxThreadCount(1);  // one file after another: reading is not urgent, the page is
     m_timer.setInterval(kDefaultCheckInterval);
     connect(&m_timer, &QTimer::timeout, this, &EventCalendars::checkFiles);
 }
@@ -45,9 +43,10 @@ EventCalendars::~EventCalendars() {
     m_timer.stop();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;  // the expansion ahead ends after the month it is on
+        m_stopping = true;  // a read under way ends first; the expansion ahead after its month
     }
-    m_pool.waitForDone();
+    m_workChanged.notify_all();
+    if (m_worker.joinable()) m_worker.join();
 }
 
 EventCalendars::Stamp EventCalendars::stampOf(const QString& path) {
@@ -108,7 +107,10 @@ bool EventCalendars::isIdle() const {
     return std::none_of(m_sources.begin(), m_sources.end(), [](const Source& s) { return s.setting.on; });
 }
 
-void EventCalendars::waitForReads() { m_pool.waitForDone(); }
+void EventCalendars::waitForReads() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_aheadDone.wait(lock, [&] { return m_stopping || (m_reads.empty() && !m_reading && !m_aheadQueued); });
+}
 
 void EventCalendars::checkFiles() {
     if (isIdle()) return;
@@ -120,57 +122,95 @@ void EventCalendars::checkFiles() {
 }
 
 void EventCalendars::startRead(size_t index, bool background) {
-    Source& s = m_sources[index];
-    const QString path = s.setting.path;
-    const Stamp stamp = stampOf(path);
-    const quint64 generation = m_generation;
-    const QByteArray zone = m_localZone;
-    s.readPending = true;
+    Read read;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Source& s = m_sources[index];
+        s.readPending = true;
+        read.path = s.setting.path;
+        read.generation = m_generation;
+        read.zone = m_localZone;
+    }
+    read.stamp = stampOf(read.path);
     if (!background) {
-        finishRead(path, generation, stamp, IcsCalendar::readFile(path, zone), {});
+        read.calendar = IcsCalendar::readFile(read.path, read.zone);
+        finishRead(std::move(read));
         return;
     }
-    QPointer<EventCalendars> self(this);
-    m_pool.start([self, this, path, generation, stamp, zone] {
-        std::shared_ptr<const IcsCalendar> calendar = IcsCalendar::readFile(path, zone);
-        // The months around the one shown, expanded here, so that the page drawn again with the
-        // file's new content finds them ready.
-        int shown = -1;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_stopping && generation == m_generation) shown = m_shown;
-        }
-        ExpandedMonths expanded;
-        if (shown >= 0) {
-            for (int offset : kAhead)
-                expanded[shown + offset] = std::make_shared<const std::vector<IcsDayEntry>>(expandMonth(*calendar, shown + offset));
-        }
-        // Handed to the thread this object lives on; dropped when the object is gone by then.
-        QMetaObject::invokeMethod(
-            this, [self, this, path, generation, stamp, calendar, expanded = std::move(expanded)]() mutable {
-                if (self) finishRead(path, generation, stamp, calendar, std::move(expanded));
-            },
-            Qt::QueuedConnection);
-    });
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reads.push_back(std::move(read));
+        startWorker();
+    }
+    m_workChanged.notify_all();
 }
 
-void EventCalendars::finishRead(const QString& path, quint64 generation, const Stamp& stamp,
-                                std::shared_ptr<const IcsCalendar> calendar, ExpandedMonths expanded) {
+void EventCalendars::startWorker() const {
+    // The thread works on this object's state under the lock, whichever of its members asked first.
+    if (!m_worker.joinable() && !m_stopping) m_worker = std::thread(&EventCalendars::work, const_cast<EventCalendars*>(this));
+}
+
+void EventCalendars::work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping) {
+        if (!m_reads.empty()) {
+            Read read = std::move(m_reads.front());
+            m_reads.pop_front();
+            m_reading = true;
+            lock.unlock();
+            read.calendar = IcsCalendar::readFile(read.path, read.zone);
+            lock.lock();
+            // The months around the one shown, expanded here, so that the page drawn again with
+            // the file's new content finds them ready.
+            const int shown = read.generation == m_generation ? m_shown : -1;
+            lock.unlock();
+            if (shown >= 0) {
+                for (int offset : kAhead)
+                    read.expanded[shown + offset] =
+                        std::make_shared<const std::vector<IcsDayEntry>>(expandMonth(*read.calendar, shown + offset));
+            }
+            lock.lock();
+            m_finished.push_back(std::move(read));
+            m_reading = false;
+            // Taken over on this object's thread (the object outlives this thread: its end joins it).
+            QMetaObject::invokeMethod(this, "takeFinishedReads", Qt::QueuedConnection);
+            m_aheadDone.notify_all();
+            continue;
+        }
+        if (m_aheadQueued) {
+            expandAhead(lock);
+            m_aheadDone.notify_all();
+            continue;
+        }
+        m_workChanged.wait(lock, [&] { return m_stopping || !m_reads.empty() || m_aheadQueued; });
+    }
+}
+
+void EventCalendars::takeFinishedReads() {
+    std::vector<Read> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        finished.swap(m_finished);
+    }
+    for (Read& read : finished) finishRead(std::move(read));
+}
+
+void EventCalendars::finishRead(Read read) {
     QString report;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (generation != m_generation) return;  // the list changed meanwhile; a new read is under way
+        if (read.generation != m_generation) return;  // the list changed meanwhile; a new read is under way
         auto s = std::find_if(m_sources.begin(), m_sources.end(),
-                              [&](const Source& o) { return o.setting.path == path; });
+                              [&](const Source& o) { return o.setting.path == read.path; });
         if (s == m_sources.end()) return;
         s->readPending = false;
-        s->calendar = std::move(calendar);
-        s->expanded = std::move(expanded);
-        s->stamp = stamp;
+        s->calendar = std::move(read.calendar);
+        s->expanded = std::move(read.expanded);
+        s->stamp = read.stamp;
         m_months.clear();
         queueAhead();
         const IcsProblems& problems = s->calendar->problems();
-        const QString message = problems.any() ? problems.message(path) : QString();
+        const QString message = problems.any() ? problems.message(read.path) : QString();
         // Named once: the same message again (a file read again, still damaged) says nothing new.
         if (message != s->reported) {
             s->reported = message;
@@ -184,12 +224,12 @@ void EventCalendars::finishRead(const QString& path, quint64 generation, const S
 void EventCalendars::queueAhead() const {
     if (m_aheadQueued || m_stopping || m_shown < 0 || !m_show) return;
     m_aheadQueued = true;
-    m_pool.start([this] { expandAhead(); });
+    startWorker();
+    m_workChanged.notify_all();
 }
 
-void EventCalendars::expandAhead() const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stopping && m_show && m_shown >= 0) {
+void EventCalendars::expandAhead(std::unique_lock<std::mutex>& lock) const {
+    while (!m_stopping && m_show && m_shown >= 0 && m_reads.empty()) {
         // The first month around the one shown (asked for again at every turn: it changes as the
         // user pages) that a file on lacks.
         std::shared_ptr<const IcsCalendar> calendar;
@@ -204,7 +244,10 @@ void EventCalendars::expandAhead() const {
             }
             if (calendar) break;
         }
-        if (!calendar) break;
+        if (!calendar) {
+            m_aheadQueued = false;
+            return;
+        }
         m_busyCalendar = calendar.get();
         m_busyKey = key;
         lock.unlock();
@@ -214,7 +257,8 @@ void EventCalendars::expandAhead() const {
         keepExpanded(calendar.get(), key, std::move(entries));
         m_aheadDone.notify_all();
     }
-    m_aheadQueued = false;
+    // Stopped, the layer off, or a read asked for: the read goes first, the expansion after it.
+    if (m_stopping || !m_show || m_shown < 0) m_aheadQueued = false;
 }
 
 void EventCalendars::keepExpanded(const IcsCalendar* calendar, int key, MonthEntries entries) const {

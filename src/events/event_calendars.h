@@ -12,12 +12,13 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace tv {
 
@@ -71,35 +72,55 @@ private:
         std::shared_ptr<const IcsCalendar> calendar;  // null until read
         mutable ExpandedMonths expanded;  // months of `calendar`, filled by whoever expands one
         Stamp stamp;          // of what `calendar` holds
-        Stamp reading;        // of the read under way
         bool readPending = false;
-        quint64 generation = 0;
         QString reported;     // the last problem message given for this file
+    };
+    // A read asked of the calendars' thread, and what it gives back.
+    struct Read {
+        QString path;
+        quint64 generation = 0;
+        Stamp stamp;
+        QByteArray zone;
+        std::shared_ptr<const IcsCalendar> calendar;
+        ExpandedMonths expanded;
     };
     static Stamp stampOf(const QString& path);
     void startRead(size_t index, bool background);
-    void finishRead(const QString& path, quint64 generation, const Stamp& stamp,
-                    std::shared_ptr<const IcsCalendar> calendar, ExpandedMonths expanded);
-    // With the lock held: starts the expansion ahead unless it runs already.
+    void finishRead(Read read);
+    // The calendars' thread: reads first, then the months around the one shown.
+    void work();
+    // With the lock held: the thread started once there is work for it.
+    void startWorker() const;
+    // With the lock held: asks the calendars' thread to expand the months around the one shown.
     void queueAhead() const;
-    // The expansion ahead, on the pool: the months around the one shown that a file lacks.
-    void expandAhead() const;
+    // On the calendars' thread, with the lock held (given up while a month is expanded): the
+    // months around the one shown that a file lacks; stops early for a read asked for.
+    void expandAhead(std::unique_lock<std::mutex>& lock) const;
     // With the lock held: keeps a month of `calendar` if its file still holds it.
     void keepExpanded(const IcsCalendar* calendar, int key, MonthEntries entries) const;
 
-    mutable std::mutex m_mutex;  // guards everything below but the pool and the timer
-    mutable std::condition_variable m_aheadDone;  // a month expanded ahead was kept
+private slots:
+    // The reads the calendars' thread finished, taken over on this object's thread.
+    void takeFinishedReads();
+
+private:
+    mutable std::mutex m_mutex;  // guards everything below but the timer
+    mutable std::condition_variable m_workChanged;  // work for the calendars' thread, or its end
+    mutable std::condition_variable m_aheadDone;    // a month expanded ahead was kept, or the thread is idle
     std::vector<Source> m_sources;
     bool m_show = true;
     QByteArray m_localZone;
     quint64 m_generation = 0;
     mutable std::map<int, std::vector<DayEvent>> m_months;  // every file's events of a month, merged
-    mutable int m_shown = -1;                // the month asked for last on this object's thread
-    mutable bool m_aheadQueued = false;      // the expansion ahead is queued or running
+    std::deque<Read> m_reads;      // asked for, in order
+    std::vector<Read> m_finished;  // done, not yet taken over
+    bool m_reading = false;        // the thread reads a file now
+    mutable int m_shown = -1;             // the month asked for last on this object's thread
+    mutable bool m_aheadQueued = false;   // the expansion ahead is asked for or running
     mutable const IcsCalendar* m_busyCalendar = nullptr;  // what it expands now
     mutable int m_busyKey = 0;
     bool m_stopping = false;
-    mutable QThreadPool m_pool;
+    mutable std::thread m_worker;
     QTimer m_timer;
 };
 

@@ -82,6 +82,13 @@ QString firstLine(const char* text) {
 
 qint64 dayOf(const icaltimetype& t) { return QDate(t.year, t.month, t.day).toJulianDay(); }
 
+// A time whose fields make a real day (and time of day): libical reads "10135159" or a year 0 as a
+// date without complaint, and such a day has no place among the others.
+bool usableTime(const icaltimetype& t) {
+    if (icaltime_is_null_time(t) || t.year < 1 || t.year > 9999 || !QDate::isValid(t.year, t.month, t.day)) return false;
+    return t.is_date || (t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second <= 60);
+}
+
 icaltimetype dateOf(qint64 julianDay) {
     const QDate date = QDate::fromJulianDay(julianDay);
     icaltimetype t = icaltime_null_date();
@@ -188,7 +195,7 @@ private:
         constexpr qint64 kNone = std::numeric_limits<qint64>::max();
         if (s.rule.empty()) return kNone;
         const icalrecurrencetype rule = icalrecurrencetype_from_string(s.rule.c_str());
-        if (!icaltime_is_null_time(rule.until)) {
+        if (usableTime(rule.until)) {
             icaltimetype until = rule.until;
             if (!until.is_date && !icaltime_is_utc(until) && !until.zone) until.zone = s.start.zone;
             return s.allDay ? dayOf(until) : static_cast<qint64>(m_data.instant(until));
@@ -257,7 +264,7 @@ private:
         }
         icalproperty* startProp = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
         icaltimetype start = startProp ? icalproperty_get_dtstart(startProp) : icaltime_null_time();
-        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start) || start.year < 1 || start.year > 9999) {
+        if (!usableTime(start)) {
             ++m_problems.unusableEvents;
             return true;
         }
@@ -270,7 +277,7 @@ private:
         qint64 duration = allDay ? 1 : 0;
         if (icalproperty* endProp = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
             icaltimetype end = icalproperty_get_dtend(endProp);
-            if (!icaltime_is_null_time(end) && icaltime_is_valid_time(end)) {
+            if (usableTime(end)) {
                 if (resolve(endProp, end, lastPass) == Resolved::Later) return false;
                 duration = allDay ? dayOf(end) - dayOf(start)
                                   : static_cast<qint64>(m_data.instant(end)) - static_cast<qint64>(m_data.instant(start));
@@ -288,7 +295,7 @@ private:
             // left out, and this one stands by itself.
             icaltimetype rid = icalproperty_get_recurrenceid(ridProp);
             if (resolve(ridProp, rid, lastPass) == Resolved::Later) return false;
-            if (uid && !icaltime_is_null_time(rid)) m_overridden[uid].push_back(rid);
+            if (uid && usableTime(rid)) m_overridden[uid].push_back(rid);
             if (!cancelled) addSingle(m_data.span(start, allDay, duration), c);
             return true;
         }
@@ -312,14 +319,14 @@ private:
              p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-            if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) continue;
+            if (!usableTime(t)) continue;
             if (resolve(p, t, lastPass) == Resolved::Later) return false;
             s.rdates.push_back(t);
         }
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
             icaltimetype t = icalproperty_get_exdate(p);
-            if (icaltime_is_null_time(t)) continue;
+            if (!usableTime(t)) continue;
             if (resolve(p, t, lastPass) == Resolved::Later) return false;
             s.excluded.push_back(t);
         }
@@ -429,7 +436,10 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::read(QIODevice& device, const QB
     };
     while (!device.atEnd()) {
         const qint64 got = device.readLine(lineBuffer.data(), kMaxLine + 1);
-        if (got < 0) break;
+        if (got < 0) {  // a read error: what was read before stays
+            if (problems.fileError.isEmpty()) problems.fileError = device.errorString();
+            break;
+        }
         QByteArray line = lineWithoutEnd(QByteArray(lineBuffer.constData(), got));
         if (first) {
             if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);  // a byte order mark

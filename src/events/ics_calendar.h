@@ -17,7 +17,7 @@ namespace tv {
 
 // What could not be read from a file; nothing here stops the rest of the file from being shown.
 struct IcsProblems {
-    QString fileError;          // the file could not be opened or read (the whole file is left out)
+    QString fileError;          // the file could not be opened (nothing of it is shown) or read to its end
     bool notCalendar = false;   // no VCALENDAR in it
     int unusableEvents = 0;     // events without a usable start, with a broken rule, or cut off at the end
     int damagedEvents = 0;      // events shown without a part libical could not read (a broken rule)

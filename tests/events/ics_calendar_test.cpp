@@ -191,6 +191,19 @@ TEST(IcsCalendar, DamagedFilesShowTheRestAndSayWhat) {
         {"BrokenRuleShownOnce",
          calendar("BEGIN:VEVENT\r\nUID:r\r\nDTSTART;VALUE=DATE:20270303\r\nRRULE:FREQ=SOMETIMES\r\nSUMMARY:規則\r\nEND:VEVENT\r\n" + good),
          {"1 all 残る", "3 all 規則"}, 0, 1, {}, false},
+        // Dates libical takes without complaint that are no days: the start leaves the event out,
+        // an end, an exception or an added day that is none is passed over.
+        {"StartThatIsNoDay", calendar("BEGIN:VEVENT\r\nUID:x\r\nDTSTART;VALUE=DATE:20271340\r\nSUMMARY:なし\r\nEND:VEVENT\r\n" + good),
+         {"1 all 残る"}, 1, 0, {}, false},
+        {"EndThatIsNoDay",
+         calendar("BEGIN:VEVENT\r\nUID:e\r\nDTSTART;VALUE=DATE:20270304\r\nDTEND;VALUE=DATE:10135159\r\nSUMMARY:終わり不明\r\nEND:VEVENT\r\n"
+                  "BEGIN:VEVENT\r\nUID:f\r\nDTSTART:20270305T100000\r\nDTEND:20270305T256199\r\nSUMMARY:時刻不明\r\nEND:VEVENT\r\n" + good),
+         {"1 all 残る", "4 all 終わり不明", "5 10:00 時刻不明"}, 0, 0, {}, false},
+        {"ExceptionsThatAreNoDays",
+         calendar("BEGIN:VEVENT\r\nUID:w\r\nDTSTART;VALUE=DATE:20270302\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\n"
+                  "EXDATE;VALUE=DATE:20271399,20270309\r\nRDATE;VALUE=DATE:20270231\r\nSUMMARY:週\r\nEND:VEVENT\r\n"
+                  "BEGIN:VEVENT\r\nUID:w\r\nRECURRENCE-ID;VALUE=DATE:20270045\r\nDTSTART;VALUE=DATE:20270317\r\nSUMMARY:振替\r\nEND:VEVENT\r\n" + good),
+         {"1 all 残る", "2 all 週", "16 all 週", "17 all 振替", "23 all 週", "30 all 週"}, 0, 0, {}, false},
         {"NotACalendar", QByteArray("just some text\nBEGIN:VEVENT\n"), {}, 0, 0, {}, true},
         {"LfLineEndsAndByteOrderMark", "\xEF\xBB\xBF" + calendar(good).replace("\r\n", "\n"), {"1 all 残る"}, 0, 0, {}, false},
     };
