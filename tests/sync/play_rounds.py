@@ -131,6 +131,12 @@ class Syncthing:
         connections = self.rest("GET", "/rest/system/connections")["connections"]
         return connections.get(other.device_id, {}).get("connected", False)
 
+    def needed(self):
+        """Items this instance still has to pull, and the folder's errors."""
+        status = self.rest("GET", "/rest/db/status?folder=" + FOLDER_ID)
+        errors = self.rest("GET", "/rest/folder/errors?folder=" + FOLDER_ID).get("errors") or []
+        return status.get("needTotalItems", 0), len(errors)
+
     def pause(self, paused):
         self.rest("PATCH", "/rest/config/folders/" + FOLDER_ID, {"paused": paused})
 
@@ -156,7 +162,8 @@ class Machine:
         self.calendar = os.path.join(self.folder, "calendar")
         os.makedirs(self.calendar)
         self.home = os.path.join(work, name + "-home")
-        os.makedirs(os.path.join(self.home, "tmp"))
+        os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
+        os.chmod(self.home, 0o700)
         self.machine_id = os.path.join(work, name + "-machine-id")
         with open(self.machine_id, "w") as f:
             f.write(secrets.token_hex(16) + "\n")
@@ -490,6 +497,18 @@ class Game:
         log("soak: %d strokes (%s)" % (sum(events.values()), ", ".join("%s %d" % kv for kv in sorted(events.items()))))
         self.judge("soak", "%d min" % (seconds // 60), 0.0, [(self.machines[0], "saved", "saved %d" % int(last_save * 1000))])
 
+    def engines_settled(self, limit_s=150):
+        """Waits until neither instance has an item to pull (a pull of a copy deleted meanwhile is
+        retried a minute later); what each still needs at the end."""
+        deadline = time.time() + limit_s
+        while True:
+            needed = [e.needed() for e in self.engines]
+            if all(n == (0, 0) for n in needed) or time.time() > deadline:
+                log("syncthing: items still to pull and folder errors: %s" %
+                    ", ".join("%s %d/%d" % (e.name, n[0], n[1]) for e, n in zip(self.engines, needed)))
+                return needed
+            time.sleep(2)
+
     def summary(self):
         print()
         print("%-8s %6s %5s %8s %10s %10s %10s %16s %14s %12s %12s" % (
@@ -547,6 +566,7 @@ def main():
             game.offline_round(i)
         if args.minutes > 0:
             game.soak(int(args.minutes * 60))
+        game.engines_settled()
         ok = game.summary()
     finally:
         game.teardown()
