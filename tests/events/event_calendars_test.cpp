@@ -212,6 +212,9 @@ TEST_F(EventCalendarsTest, MonthsAskedForOnSeveralThreadsAtOnce) {
             QCoreApplication::processEvents();
         }
         // The same content written again (a sync tool's new copy): read again in the background.
+        // The last round's read has ended first: a read that found the file between its removal and
+        // its new copy would rightly show an empty calendar until the next check.
+        calendars.waitForReads();
         QFile::remove(path);
         write(QStringLiteral("r.ics"), recurring());
         calendars.checkFiles();
