@@ -41,26 +41,6 @@ ScribbleLines readVersion(const QString& path) {
     return std::move(read.lines);
 }
 
-// The objects of a log as the replay counts them (only the scribbles, on a tiny page).
-int countObjects(int year, int month, const ScribbleLines& lines, const PageScribbles& stamps) {
-    QImage image = makeSurfaceImage(84, 59);
-    Surface surface(&image);
-    MonthPage request;
-    request.year = year;
-    request.month = month;
-    request.page = image.rect();
-    request.scribbles = stamps;
-    request.scribbles.lines = &lines;
-    request.scribbles.plan = {};
-    ReplayResult found;
-    try {
-        DrawMonthPage(surface, request, static_cast<unsigned>(PagePart::Scribbles), found);
-    } catch (const std::exception&) {
-        // A damaged object: those before it are counted.
-    }
-    return found.objectCount;
-}
-
 QString whenText(const MonthVersion& v) { return v.time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
 
 }  // namespace
@@ -234,7 +214,7 @@ void HistoryWindow::requestVisible() {
         m_pool.start([this, row, page, stamps, path] {
             const ScribbleLines lines = readVersion(path);
             const QImage image = drawSmallPage(page, lines.empty() ? nullptr : &lines, stamps);
-            const int objects = lines.empty() ? -1 : countObjects(page.year, page.month, lines, stamps);
+            const int objects = lines.empty() ? -1 : ReplayedObjectCount(page.year, page.month, lines, stamps);
             QMetaObject::invokeMethod(this, [this, row, image, objects] { thumbnailArrived(row, image, objects); },
                                       Qt::QueuedConnection);
         });
@@ -281,7 +261,7 @@ void HistoryWindow::showChosen() {
     large.month = m_month;
     large.size = m_pageSize.scaled(m_preview->contentsRect().size().boundedTo(m_pageSize), Qt::KeepAspectRatio);
     large.reference = m_pageSize;
-    const int objects = lines.empty() ? 0 : countObjects(m_year, m_month, lines, m_stamps);
+    const int objects = lines.empty() ? 0 : ReplayedObjectCount(m_year, m_month, lines, m_stamps);
     m_preview->setPixmap(QPixmap::fromImage(drawSmallPage(large, lines.empty() ? nullptr : &lines, m_stamps)));
     m_caption->setText(QStringLiteral("%1 に置き換えられた版　オブジェクト %2 個").arg(whenText(version)).arg(objects));
     m_objects[static_cast<size_t>(row)] = lines.empty() ? -1 : objects;

@@ -131,4 +131,23 @@ void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, Re
     if (replayError) std::rethrow_exception(replayError);
 }
 
+int ReplayedObjectCount(int year, int month, const ScribbleLines& lines, const PageScribbles& stamps) {
+    QImage image = makeSurfaceImage(84, 59);
+    Surface surface(&image);
+    MonthPage request;
+    request.year = year;
+    request.month = month;
+    request.page = image.rect();
+    request.scribbles = stamps;
+    request.scribbles.lines = &lines;
+    request.scribbles.plan = {};
+    ReplayResult found;
+    try {
+        DrawMonthPage(surface, request, static_cast<unsigned>(PagePart::Scribbles), found);
+    } catch (const std::exception&) {
+        // A damaged object: those before it are counted.
+    }
+    return found.objectCount;
+}
+
 }  // namespace tv

@@ -34,6 +34,9 @@ struct MonthPage {
 // pass is then left out); the first error is thrown at the end. `found` holds what the replay found,
 // also when it throws.
 void DrawMonthPage(Surface& canvas, const MonthPage& request, unsigned parts, ReplayResult& found);
+// The objects of a month's log as the replay counts them (replayed on a tiny page: only the count is
+// wanted); a damaged object stops the replay, and those before it are counted.
+int ReplayedObjectCount(int year, int month, const ScribbleLines& lines, const PageScribbles& stamps);
 
 // Takes the clean page (as runs) from a freshly drawn page image and sets the eraser's square to 1/24
 // of it.

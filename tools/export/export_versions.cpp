@@ -12,27 +12,11 @@
 namespace tv::exporter {
 namespace {
 
-// The objects of a version as the replay counts them (on a small page: only the count is wanted).
-// -1 when the file is not a month file that can be read.
+// The objects of a version as the replay counts them; -1 when the file is not a month file that can be read.
 int objectsIn(const QString& path, int year, int month, const PageScribbles& stamps) {
     MonthFileRead read = ReadMonthFile(path);
     if (!read.readable || !HasMonthFormat(read.lines)) return -1;
-    QImage image = makeSurfaceImage(84, 59);
-    Surface surface(&image);
-    MonthPage request;
-    request.year = year;
-    request.month = month;
-    request.page = image.rect();
-    request.scribbles = stamps;
-    request.scribbles.lines = &read.lines;
-    request.scribbles.plan = {};
-    ReplayResult found;
-    try {
-        DrawMonthPage(surface, request, static_cast<unsigned>(PagePart::Scribbles), found);
-    } catch (const std::exception&) {
-        // A damaged object is counted all the same.
-    }
-    return found.objectCount;
+    return ReplayedObjectCount(year, month, read.lines, stamps);
 }
 
 }  // namespace
